@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# One command for each set-up path on a fresh Debian 12 machine:
+#   ./build.sh run    install what is needed, build, run the main job (embedded)
+#   ./build.sh test   install what is needed, build, run the whole test suite
+# Further commands: ./build.sh build | ./build.sh deps
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+build_dir="${RENDO_BUILD_DIR:-$here/build}"
+
+packages=(
+    build-essential cmake ninja-build pkg-config
+    libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-server firebird3.0-utils
+    qt6-base-dev qt6-translations-l10n fonts-noto-cjk libx11-dev
+    libxml2-dev libsodium-dev libboost-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+)
+
+say() { printf '%s\n' "$*" >&2; }
+
+install_packages() {
+    local missing=()
+    local p
+    for p in "${packages[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$p")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    say "Installing: ${missing[*]}"
+    local run=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if command -v sudo >/dev/null 2>&1; then
+            run=(sudo)
+        else
+            say "These Debian packages are missing: ${missing[*]}"
+            say "Run this script as root, or install them with apt-get as an administrator, then run it again."
+            exit 1
+        fi
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    "${run[@]}" apt-get update -qq
+    # The server package must not start a system-wide Firebird service: the
+    # project runs its own, on its own port, when the tests need one.
+    "${run[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+configure_and_build() {
+    local werror=OFF
+    [ "${RENDO_WERROR:-0}" = "1" ] && werror=ON
+    cmake -S "$here" -B "$build_dir" -G Ninja -DRENDO_WERROR="$werror" >/dev/null
+    cmake --build "$build_dir" -j "$(nproc)"
+}
+
+case "${1:-}" in
+    deps)
+        install_packages
+        ;;
+    build)
+        install_packages
+        configure_and_build
+        ;;
+    run)
+        install_packages
+        configure_and_build
+        exec "$build_dir/bin/rendo-demo"
+        ;;
+    test)
+        install_packages
+        configure_and_build
+        cd "$build_dir"
+        ctest --output-on-failure --timeout 900 -j 1
+        ;;
+    *)
+        say "usage: ./build.sh run | test | build | deps"
+        exit 2
+        ;;
+esac

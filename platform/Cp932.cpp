@@ -1,0 +1,67 @@
+#include "platform/Cp932.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+#include "platform/EncodingError.h"
+
+namespace rendo::platform {
+namespace {
+
+class Converter {
+public:
+    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {
+        if (m_cd == reinterpret_cast<iconv_t>(-1)) {
+            throw EncodingError(std::string("iconv cannot convert ") + from + " to " + to);
+        }
+    }
+    ~Converter() { iconv_close(m_cd); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    std::string convert(std::string_view in, const char* what) {
+        std::string out;
+        out.resize(in.size() * 2 + 16);
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);  // reset shift state
+        char* src = const_cast<char*>(in.data());
+        size_t srcLeft = in.size();
+        size_t done = 0;
+        while (true) {
+            char* dst = out.data() + done;
+            size_t dstLeft = out.size() - done;
+            size_t rc = iconv(m_cd, &src, &srcLeft, &dst, &dstLeft);
+            done = out.size() - dstLeft;
+            if (rc != static_cast<size_t>(-1)) {
+                break;
+            }
+            if (errno == E2BIG) {
+                out.resize(out.size() * 2);
+                continue;
+            }
+            const size_t offset = in.size() - srcLeft;
+            throw EncodingError(std::string(what) + ": invalid byte sequence at offset " +
+                                std::to_string(offset));
+        }
+        out.resize(done);
+        return out;
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+}  // namespace
+
+std::string cp932ToUtf8(std::string_view cp932) {
+    thread_local Converter converter("UTF-8", "CP932");
+    return converter.convert(cp932, "not code page 932 text");
+}
+
+std::string utf8ToCp932(std::string_view utf8) {
+    thread_local Converter converter("CP932", "UTF-8");
+    return converter.convert(utf8, "text not representable in code page 932");
+}
+
+std::size_t cp932Length(std::string_view utf8) { return utf8ToCp932(utf8).size(); }
+
+}  // namespace rendo::platform

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace rendo::platform {
+
+// Code page 932 <-> UTF-8. glibc's "CP932" keeps 0x5C a backslash (its
+// "SHIFT_JIS" would turn it into a yen sign). Both throw EncodingError on bytes
+// or characters that have no counterpart.
+std::string cp932ToUtf8(std::string_view cp932);
+std::string utf8ToCp932(std::string_view utf8);
+
+// Length in bytes of the code page 932 form of a UTF-8 text.
+std::size_t cp932Length(std::string_view utf8);
+
+}  // namespace rendo::platform

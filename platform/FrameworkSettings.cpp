@@ -1,0 +1,12 @@
+#include "platform/FrameworkSettings.h"
+
+namespace rendo::platform {
+
+TFrameworkSettings& frameworkSettings() {
+    static TFrameworkSettings settings;
+    return settings;
+}
+
+void resetFrameworkSettings() { frameworkSettings() = TFrameworkSettings{}; }
+
+}  // namespace rendo::platform

@@ -1,0 +1,258 @@
+#include "platform/IniFile.h"
+
+#include <system_error>
+
+#include "platform/AtomicFile.h"
+#include "platform/Cp932.h"
+#include "platform/EncodingError.h"
+#include "platform/IniError.h"
+#include "platform/StringUtil.h"
+
+namespace rendo::platform {
+
+namespace {
+
+bool sectionName(const std::string& line, std::string& name) {
+    std::string t = trim(line);
+    if (t.size() < 2 || t.front() != '[') {
+        return false;
+    }
+    size_t close = t.find(']');
+    if (close == std::string::npos) {
+        return false;
+    }
+    name = trim(std::string_view(t).substr(1, close - 1));
+    return true;
+}
+
+bool keyOf(const std::string& line, std::string& key, std::string& value) {
+    std::string t = trim(line);
+    if (t.empty() || t.front() == ';' || t.front() == '[') {
+        return false;
+    }
+    size_t eq = t.find('=');
+    if (eq == std::string::npos) {
+        return false;
+    }
+    key = trim(std::string_view(t).substr(0, eq));
+    value = trim(std::string_view(t).substr(eq + 1));
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+        value = value.substr(1, value.size() - 2);
+    }
+    return !key.empty();
+}
+
+}  // namespace
+
+IniFile::IniFile(std::string path) : m_path(std::move(path)) {
+    std::optional<std::string> bytes;
+    try {
+        bytes = readFileBytes(m_path);
+    } catch (const std::system_error& e) {
+        throw IniError(m_path + ": " + e.what());
+    }
+    if (!bytes) {
+        return;
+    }
+    m_existed = true;
+    std::string text;
+    try {
+        text = cp932ToUtf8(*bytes);
+    } catch (const EncodingError& e) {
+        throw IniError(m_path + ": " + e.what());
+    }
+    if (text.find("\r\n") != std::string::npos) {
+        m_newline = "\r\n";
+    }
+    m_lines = splitLines(text);
+}
+
+bool IniFile::findSection(std::string_view section, Location& where) const {
+    std::string name;
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        if (sectionName(m_lines[i], name) && equalsIgnoreCase(name, trim(section))) {
+            where.header = i;
+            size_t j = i + 1;
+            while (j < m_lines.size() && !sectionName(m_lines[j], name)) {
+                ++j;
+            }
+            where.end = j;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IniFile::findKey(const Location& where, std::string_view key, size_t& line) const {
+    std::string k, v;
+    for (size_t i = where.header + 1; i < where.end; ++i) {
+        if (keyOf(m_lines[i], k, v) && equalsIgnoreCase(k, trim(key))) {
+            line = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string IniFile::readString(std::string_view section, std::string_view key,
+                                std::string_view defaultValue) const {
+    Location where;
+    size_t line = 0;
+    if (!findSection(section, where) || !findKey(where, key, line)) {
+        return std::string(defaultValue);
+    }
+    std::string k, v;
+    keyOf(m_lines[line], k, v);
+    return v;
+}
+
+int IniFile::readInteger(std::string_view section, std::string_view key, int defaultValue) const {
+    std::optional<long long> n = parseInteger(readString(section, key));
+    if (!n || *n < INT32_MIN || *n > INT32_MAX) {
+        return defaultValue;
+    }
+    return static_cast<int>(*n);
+}
+
+bool IniFile::sectionExists(std::string_view section) const {
+    Location where;
+    return findSection(section, where);
+}
+
+bool IniFile::valueExists(std::string_view section, std::string_view key) const {
+    Location where;
+    size_t line = 0;
+    return findSection(section, where) && findKey(where, key, line);
+}
+
+std::vector<std::string> IniFile::readSections() const {
+    std::vector<std::string> names;
+    std::string name;
+    for (const std::string& line : m_lines) {
+        if (sectionName(line, name)) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+std::vector<std::string> IniFile::readSectionKeys(std::string_view section) const {
+    std::vector<std::string> keys;
+    Location where;
+    if (findSection(section, where)) {
+        std::string k, v;
+        for (size_t i = where.header + 1; i < where.end; ++i) {
+            if (keyOf(m_lines[i], k, v)) {
+                keys.push_back(k);
+            }
+        }
+    }
+    return keys;
+}
+
+std::vector<std::string> IniFile::readSectionValues(std::string_view section) const {
+    std::vector<std::string> values;
+    Location where;
+    if (findSection(section, where)) {
+        std::string k, v;
+        for (size_t i = where.header + 1; i < where.end; ++i) {
+            if (keyOf(m_lines[i], k, v)) {
+                values.push_back(k + "=" + v);
+            }
+        }
+    }
+    return values;
+}
+
+void IniFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
+    const std::string entry = trim(key) + "=" + std::string(value);
+    Location where;
+    if (!findSection(section, where)) {
+        if (!m_lines.empty() && !trim(m_lines.back()).empty()) {
+            m_lines.emplace_back();
+        }
+        m_lines.push_back("[" + trim(section) + "]");
+        m_lines.push_back(entry);
+        changed();
+        return;
+    }
+    size_t line = 0;
+    if (findKey(where, key, line)) {
+        m_lines[line] = entry;
+    } else {
+        size_t insertAt = where.end;
+        while (insertAt > where.header + 1 && trim(m_lines[insertAt - 1]).empty()) {
+            --insertAt;
+        }
+        m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(insertAt), entry);
+    }
+    changed();
+}
+
+void IniFile::deleteKey(std::string_view section, std::string_view key) {
+    Location where;
+    size_t line = 0;
+    if (findSection(section, where) && findKey(where, key, line)) {
+        m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(line));
+        changed();
+    }
+}
+
+void IniFile::eraseSection(std::string_view section) {
+    Location where;
+    bool erased = false;
+    while (findSection(section, where)) {
+        m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(where.header),
+                      m_lines.begin() + static_cast<std::ptrdiff_t>(where.end));
+        erased = true;
+    }
+    if (erased) {
+        changed();
+    }
+}
+
+void IniFile::update(const std::function<void()>& writes) {
+    const bool outer = !m_deferred;
+    m_deferred = true;
+    try {
+        writes();
+    } catch (...) {
+        if (outer) {
+            m_deferred = false;
+        }
+        throw;
+    }
+    if (outer) {
+        m_deferred = false;
+        if (m_pending) {
+            save();
+        }
+    }
+}
+
+void IniFile::changed() {
+    if (m_deferred) {
+        m_pending = true;
+    } else {
+        save();
+    }
+}
+
+void IniFile::save() {
+    std::string text;
+    for (const std::string& line : m_lines) {
+        text += line;
+        text += m_newline;
+    }
+    try {
+        writeFileAtomically(m_path, utf8ToCp932(text), m_createMode);
+    } catch (const std::system_error& e) {
+        throw IniError(m_path + ": " + e.what());
+    } catch (const EncodingError& e) {
+        throw IniError(m_path + ": " + e.what());
+    }
+    m_pending = false;
+    m_existed = true;
+}
+
+}  // namespace rendo::platform
