@@ -178,7 +178,10 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
     }
     size_t line = 0;
     if (findKey(where, key, line)) {
-        m_lines[line] = entry;
+        // Keep the key as the file spells it; only the value changes.
+        std::string existingKey, oldValue;
+        keyOf(m_lines[line], existingKey, oldValue);
+        m_lines[line] = existingKey + "=" + std::string(value);
     } else {
         size_t insertAt = where.end;
         while (insertAt > where.header + 1 && trim(m_lines[insertAt - 1]).empty()) {

@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include "platform/Cp932.h"
+#include "platform/EncodingError.h"
+
+using namespace rendo::platform;
+
+TEST(Cp932, ConvertsBothWaysByteExact) {
+    struct Case {
+        const char* what;
+        std::string utf8;
+        std::string cp932;
+    } cases[] = {
+        {"hiragana", "あ", "\x82\xA0"},
+        {"IBM extension kanji survives", "髙", "\xFB\xFC"},
+        {"half-width katakana stays single byte", "ﾃﾞｰﾀ", "\xC3\xDE\xB0\xC0"},
+        {"backslash is not a yen sign", "C:\\data", "C:\\data"},
+        {"second byte 0x5C of a double-byte character", "表", "\x95\x5C"},
+        {"full-width tilde of period texts", "～", "\x81\x60"},
+        {"plain ASCII with markup", "A&B<C>", "A&B<C>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(utf8ToCp932(c.utf8), c.cp932);
+        EXPECT_EQ(cp932ToUtf8(c.cp932), c.utf8);
+        EXPECT_EQ(cp932Length(c.utf8), c.cp932.size());
+    }
+}
+
+TEST(Cp932, RefusesWhatCannotBeConverted) {
+    EXPECT_THROW(cp932ToUtf8("\x82"), EncodingError) << "a lead byte without its trail byte";
+    EXPECT_THROW(cp932ToUtf8("ok\xFF"), EncodingError);
+    EXPECT_THROW(utf8ToCp932("絵文字😀"), EncodingError) << "no emoji in code page 932";
+    EXPECT_THROW(utf8ToCp932("\xC3"), EncodingError) << "broken UTF-8";
+}
