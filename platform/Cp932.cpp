@@ -64,4 +64,25 @@ std::string utf8ToCp932(std::string_view utf8) {
 
 std::size_t cp932Length(std::string_view utf8) { return utf8ToCp932(utf8).size(); }
 
+std::string cp932Truncate(std::string_view utf8, std::size_t maxBytes) {
+    std::string bytes = utf8ToCp932(utf8);
+    if (bytes.size() <= maxBytes) {
+        return std::string(utf8);
+    }
+    // Walk whole characters: a lead byte (81-9F, E0-FC) takes its trail byte along.
+    std::size_t kept = 0;
+    while (kept < maxBytes) {
+        const auto c = static_cast<unsigned char>(bytes[kept]);
+        const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+        const std::size_t width = lead ? 2 : 1;
+        if (kept + width > maxBytes) {
+            break;
+        }
+        kept += width;
+    }
+    bytes.resize(kept);
+    bytes.append(maxBytes - kept, ' ');
+    return cp932ToUtf8(bytes);
+}
+
 }  // namespace rendo::platform

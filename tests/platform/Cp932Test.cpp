@@ -33,3 +33,23 @@ TEST(Cp932, RefusesWhatCannotBeConverted) {
     EXPECT_THROW(utf8ToCp932("絵文字😀"), EncodingError) << "no emoji in code page 932";
     EXPECT_THROW(utf8ToCp932("\xC3"), EncodingError) << "broken UTF-8";
 }
+
+TEST(Cp932, TruncatesToByteWidthWithoutSplittingACharacter) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t width;
+        std::string expected;
+    } cases[] = {
+        {"short text unchanged", "0.25", 5, "0.25"},
+        {"numeric text cut to its first five bytes", "33.333", 5, "33.33"},
+        {"double-byte characters that fit whole", "ab髙", 4, "ab髙"},
+        {"lead byte of a split character becomes a blank", "abc髙", 4, "abc "},
+        {"half-width katakana count one byte", "ﾃﾞｰﾀｰ", 4, "ﾃﾞｰﾀ"},
+        {"zero width", "あ", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(cp932Truncate(c.text, c.width), c.expected);
+    }
+}
