@@ -1,0 +1,25 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace rendo {
+
+// A failure of the export that the user can act on: the message comes first,
+// `Detail` names what failed (the asset or the step) on a second line, and
+// `Code` tells the wizard which kind of box to show.
+class EDataExportError : public std::runtime_error {
+public:
+    // An export format the base does not know how to head (BASIC node).
+    static constexpr int kUnknownFormat = 256;
+    // An asset that cannot be written as it stands (no acquisition date).
+    static constexpr int kAssetIncomplete = 4;
+
+    EDataExportError(const std::string& message, std::string detail, int code)
+        : std::runtime_error(message), Detail(std::move(detail)), Code(code) {}
+
+    std::string Detail;
+    int Code = 0;
+};
+
+}  // namespace rendo

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "depreciation/Date.h"
+#include "export/TXmlSaveDoc.h"
+
+namespace rendo {
+
+// What every intermediate-file export has in common: which export it is
+// (business prefix and format code), which accounting product produced the
+// file (name and version of the installed product), the linkage settings
+// shared with the tax-return program ("Soranis.ini"), and the first two parts
+// of the file, the SYSTEM header and the BASIC node. The body is written by
+// ExportData, which the concrete export supplies.
+//
+// The wizard creates one export at start-up and keeps it for the whole run;
+// it reads the identity fields, fills the dataset fields when a dataset is
+// chosen, and asks for the file on finish. Destroying the export writes the
+// linkage settings back.
+class TComDataExport {
+public:
+    // `exportFile` and `launchMode` are the fourth and third values of the
+    // command line (empty and 0 when the program was started by hand). Reads
+    // the application information from the framework settings (HomeDir,
+    // ProductRegKey, ProductRegWord), the installed product from the
+    // registry and the linkage settings file.
+    TComDataExport(std::string exportFile, int launchMode);
+    // Writes the linkage settings; a failure is reported on standard error
+    // and never thrown, as the export goes away with the main window.
+    virtual ~TComDataExport();
+    TComDataExport(const TComDataExport&) = delete;
+    TComDataExport& operator=(const TComDataExport&) = delete;
+
+    // Reads DATA, KOMONSAKI and (only when LaunchMode is 0) EXPORTFILE of the
+    // prefix's section; a missing file or key gives an empty text. Throws
+    // platform::IniError when the file exists but cannot be read.
+    void LoadTargetSettings();
+    // Writes the same keys, creating file and section when needed. Throws
+    // platform::IniError when the file cannot be written.
+    void SaveTargetSettings() const;
+
+    // The REPORT document element and its SYSTEM header.
+    void SetSystemNode(TXmlSaveDoc& doc) const;
+    // The BASIC node after SYSTEM. Throws EDataExportError (code 256) for a
+    // format code and function id that have no BASIC layout.
+    void SetBasicNode(TXmlSaveDoc& doc) const;
+    // Appends the data body after BASIC.
+    virtual void ExportData(TXmlSaveDoc& doc) = 0;
+
+    // A string value of the accounting product's registry key for one major
+    // version: among the sub-keys of the key ProductRegKey, walked from the
+    // last to the first, the first whose lower-case name contains the product
+    // word in lower case followed by the two-digit major version ("10").
+    // Empty when the key, a matching sub-key or the value is missing.
+    static std::string ReadProductRegValue(int majorVersion, std::string_view valueName);
+    // The folder exists afterwards, made with every missing parent; a bare
+    // root is never made.
+    static bool EnsureFolder(std::string_view folder);
+    // The section of the linkage settings file that belongs to a business
+    // prefix; empty for a prefix outside the family.
+    static std::string SettingsSectionOf(std::string_view businessPrefix);
+    // Which datasets the data selection offers: 2 individuals only (a prefix
+    // with "ST"), 0 for "SY", otherwise 1.
+    static int DataSelectKindOf(std::string_view businessPrefix);
+
+    // Identity, set by the constructor.
+    std::string DataDir;  // common application-data folder + the product's HomeDir
+    std::string IniDir;   // DataDir + "ini": the folder of Soranis.ini
+    std::string Caption;
+    std::string TargetName;
+    std::string BusinessPrefix;
+    int LaunchMode = 0;
+    std::string FormatCode;
+    int FormatVersion = 0;
+    int FunctionId = 0;
+    std::string ConnectedProgramVer;
+    std::string ProgramName;  // "Product" of the installed accounting product
+    std::string ProgramVer;   // "Version" of the same
+    std::string RequiredProgramVer;
+    // From the settings file, then the company name of the chosen dataset.
+    std::string KomonsakiName;
+    // The chosen dataset, filled by the wizard.
+    int FiscalYearNo = 0;
+    Date PeriodFrom = kNoDate;
+    Date PeriodTo = kNoDate;
+    int ClosingDay = 99;
+    int SyotokuSyurui = 0;    // 1 business, 2 other, 3 real estate, 4 agriculture
+    int HasuuMode = 0;        // SDAI_HASUU1: 0 truncate, 1 half away from zero, 2 up
+    std::string DataSetting;  // DATA of the settings file, written back unchanged
+    int DataType = 0;         // 1 corporation, 2 individual
+    int CodeType = 0;         // 1 general, 2 real estate, 3 clinic, 4 agriculture
+    std::string ExportFile;   // full path of the intermediate file
+    int DataSelectKind = 0;
+    std::string DataVerMajor;
+
+private:
+    std::string settingsFile() const;
+};
+
+}  // namespace rendo

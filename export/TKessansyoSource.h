@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "depreciation/GenkaSyokyakuRec.h"
+
+namespace rendo {
+
+// The three forms of an individual's settlement statement; each has its own
+// reader.
+enum class TKessansyoKind {
+    Ippan,    // general business (also clinics)
+    Fudosan,  // real estate
+    Nougyou,  // agriculture
+};
+
+// A settlement-statement reader as the income-tax export uses it: created
+// and bound to the open dataset's transaction by the factory below, loaded
+// with Run, then its two depreciation lists read.
+//
+// SEAM: the readers themselves (the general, real-estate and agricultural
+// statement readers) and the dataset transaction live in the layers that own
+// the database; the application installs a TKessansyoFactory that creates the
+// reader of the asked form, bound to the data module's dataset transaction,
+// and adapts it to this interface.
+class TKessansyoSource {
+public:
+    virtual ~TKessansyoSource() = default;
+
+    // Loads the statement (the export passes option 0) and with it the
+    // depreciation rows of every asset.
+    virtual void Run(int option) = 0;
+    // Every asset whose method is not 5 in ledger order, possibly ending with
+    // the reader's own small-asset total row (method 5).
+    virtual const TGenkaSyokyakuRecArray& AssetList() const = 0;
+    // The small-amount assets (method 5) acquired within the fiscal year.
+    virtual const TGenkaSyokyakuRecArray& SmallAssetList() const = 0;
+};
+
+using TKessansyoFactory = std::function<std::unique_ptr<TKessansyoSource>(TKessansyoKind)>;
+
+}  // namespace rendo

@@ -1,0 +1,53 @@
+#include "export/TSyotokuZeiDataMake.h"
+
+#include <string>
+
+namespace rendo {
+
+namespace {
+
+// A row of this method is a small-amount asset, or the reader's own total of
+// them when it had to condense the statement: the export makes its own.
+constexpr int kSmallAmountMethod = 5;
+
+}  // namespace
+
+int TSyotokuZeiDataMake::CountItems(const TGenkaSyokyakuRecArray& assetList,
+                                    const TGenkaSyokyakuRecArray& smallAssetList) {
+    int count = 0;
+    for (const TGenkaSyokyakuRec& asset : assetList) {
+        count += asset.GSHOUHOU != kSmallAmountMethod ? 1 : 0;
+    }
+    return count + (smallAssetList.empty() ? 0 : 1);
+}
+
+void TSyotokuZeiDataMake::BuildItems(const TGenkaSyokyakuRecArray& assetList,
+                                     const TGenkaSyokyakuRecArray& smallAssetList) {
+    Items.clear();
+    Items.reserve(static_cast<std::size_t>(CountItems(assetList, smallAssetList)));
+    for (const TGenkaSyokyakuRec& asset : assetList) {
+        if (asset.GSHOUHOU != kSmallAmountMethod) {
+            Items.push_back(TST14_G_ITEM2::FromAsset(asset, HasuuMode));
+        }
+    }
+    if (!smallAssetList.empty()) {
+        Items.push_back(TST14_G_ITEM2::SmallAssetSummary(smallAssetList, PeriodFrom, HasuuMode));
+    }
+}
+
+void TSyotokuZeiDataMake::WriteItems(TXmlSaveDoc& doc, const TGenkaSyokyakuRecArray& assetList,
+                                     const TGenkaSyokyakuRecArray& smallAssetList) {
+    // Every item is built before DATA is added, so an asset that cannot be
+    // written stops the export with the document unchanged.
+    BuildItems(assetList, smallAssetList);
+    TXmlElement data = doc.AddNode(nullptr, "DATA");
+    int count = 0;
+    for (const TST14_G_ITEM2& item : Items) {
+        TXmlElement sisan = doc.AddNode(data, "SISAN", "Count", std::to_string(++count));
+        for (const TST14_G_ITEM2::Field& field : TST14_G_ITEM2::Fields()) {
+            doc.AddTextNode(sisan, field.element, item.*field.member);
+        }
+    }
+}
+
+}  // namespace rendo

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "depreciation/Date.h"
+#include "depreciation/GenkaSyokyakuRec.h"
+#include "export/TKessansyoSource.h"
+#include "export/TST14_G_ITEM2.h"
+#include "export/TXmlSaveDoc.h"
+
+namespace rendo {
+
+// Turns the depreciation rows of a settlement statement into the items of
+// the depreciation schedule and writes them as the DATA part of the
+// intermediate file. Made afresh for every export.
+class TSyotokuZeiDataMake {
+public:
+    // The dataset's code type (1 general, 2 real estate, 3 clinic, 4 agriculture).
+    int IncomeKind = 0;
+    // The dataset's depreciation rounding mode (SDAI_HASUU1).
+    int HasuuMode = 0;
+    // First day of the fiscal year: dates the small-asset summary.
+    Date PeriodFrom = kNoDate;
+    // The reader whose lists are written; owned, released with the maker.
+    std::unique_ptr<TKessansyoSource> Reader;
+    // The items in the order of the file.
+    std::vector<TST14_G_ITEM2> Items;
+
+    // Counts, builds and writes the items: DATA after BASIC (also when there
+    // are none), one SISAN with Count 1, 2, ... per item. Throws
+    // EDataExportError before DATA is added when an asset cannot be written.
+    void WriteItems(TXmlSaveDoc& doc, const TGenkaSyokyakuRecArray& assetList,
+                    const TGenkaSyokyakuRecArray& smallAssetList);
+    // One item per asset whose method is not 5, plus one summary item when
+    // there are small-amount assets of the year.
+    static int CountItems(const TGenkaSyokyakuRecArray& assetList,
+                          const TGenkaSyokyakuRecArray& smallAssetList);
+    // Fills Items in that order.
+    void BuildItems(const TGenkaSyokyakuRecArray& assetList,
+                    const TGenkaSyokyakuRecArray& smallAssetList);
+};
+
+}  // namespace rendo

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "export/TComDataExport.h"
+#include "export/TKessansyoSource.h"
+
+namespace rendo {
+
+// The income-tax depreciation export: the DATA part of the intermediate file
+// holds one SISAN per depreciable asset of the individual's dataset, plus one
+// summary of the small-amount assets acquired in the year. The depreciation
+// itself comes from the settlement-statement reader that fits the dataset's
+// code type.
+class TSyotokuzeiGenkaDataExport : public TComDataExport {
+public:
+    using TComDataExport::TComDataExport;
+
+    // Installs how readers are made (see TKessansyoSource). The application
+    // does this once the data module exists.
+    void SetReaderFactory(TKessansyoFactory factory) { m_readerFactory = std::move(factory); }
+
+    // The reader form for a dataset code type: general for 1 and 3 (clinic),
+    // real estate for 2, agriculture for 4; none for any other code type,
+    // whose DATA stays empty.
+    static std::optional<TKessansyoKind> ReaderKindOf(int codeType);
+
+    // Loads the statement and writes DATA. Throws EDataExportError (code 4)
+    // for an asset without acquisition date; failures of the reader pass
+    // through; std::logic_error when a reader is needed and no factory is
+    // installed.
+    void ExportData(TXmlSaveDoc& doc) override;
+
+private:
+    TKessansyoFactory m_readerFactory;
+};
+
+}  // namespace rendo

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The document object model underneath is libxml2; callers only hold its
+// element handles and never see its headers.
+struct _xmlDoc;
+struct _xmlNode;
+
+namespace rendo {
+
+// An element of the intermediate file, as the writer hands it out. It belongs
+// to the writer's document and lives as long as the writer.
+using TXmlElement = _xmlNode*;
+
+// Builds one XML document in memory and writes it to a file in one step. The
+// export classes never write text themselves: they add elements through this
+// writer, and the wizard saves it once everything is in place.
+//
+// Texts are UTF-8 here; the file is written in code page 932 under a
+// declaration that names the encoding given to the constructor. Every name,
+// text and attribute is escaped by EscapeXmlText before it goes into the
+// document, and the serialiser escapes it once more, so "A&B" reaches the file
+// as "A&amp;amp;B": the tax-return program reads the file in that doubled form.
+//
+// Failures of the document model or of the file are std::runtime_error (or
+// the platform's EncodingError and std::system_error), never the export's own
+// error type: they are not something the user can put right in the data.
+class TXmlSaveDoc {
+public:
+    // Only "Shift_JIS" (and the other names of code page 932) and "UTF-8" can
+    // be written; any other encoding throws std::invalid_argument. Standalone
+    // is declared only when `standAlone` is not empty.
+    TXmlSaveDoc(std::string_view version, std::string_view encoding, std::string_view standAlone);
+    ~TXmlSaveDoc();
+    TXmlSaveDoc(const TXmlSaveDoc&) = delete;
+    TXmlSaveDoc& operator=(const TXmlSaveDoc&) = delete;
+
+    // Writes the whole document to `fileName` through a temporary file and a
+    // rename: a failure leaves the old file, or none. The document stays as
+    // it is, so a second save writes the same bytes again.
+    void SaveToFile(const std::string& fileName) const;
+
+    // "&", "<", ">", '"' and "'" as entities, the ampersand first so that the
+    // entities made for the others are not escaped again.
+    static std::string EscapeXmlText(std::string_view text);
+
+    // Creates the document element (in `namespaceUri` when not empty).
+    TXmlElement SetRootNode(std::string_view name, std::string_view namespaceUri);
+    // Appends a container element as the last child of `parent`, or of the
+    // document element when `parent` is null; the attribute is set when
+    // `attrName` is not empty. Throws std::logic_error for a null parent
+    // before SetRootNode.
+    TXmlElement AddNode(TXmlElement parent, std::string_view name, std::string_view attrName = {},
+                        std::string_view attrValue = {});
+    // Appends a leaf element holding `text` (an empty text gives an empty
+    // element) as the last child of `parent`, which must not be null.
+    void AddTextNode(TXmlElement parent, std::string_view name, std::string_view text,
+                     std::string_view attrName = {}, std::string_view attrValue = {});
+
+private:
+    TXmlElement newElement(TXmlElement parent, std::string_view name, std::string_view attrName,
+                           std::string_view attrValue);
+    std::string serialise() const;
+
+    _xmlDoc* m_document = nullptr;
+    std::string m_version;
+    std::string m_encoding;
+    std::string m_standAlone;
+    bool m_cp932 = true;
+};
+
+}  // namespace rendo
