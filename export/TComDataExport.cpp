@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
 #include "export/EDataExportError.h"
 #include "platform/FrameworkSettings.h"
@@ -130,13 +131,22 @@ void TComDataExport::LoadTargetSettings() {
     if (section.empty()) {
         return;
     }
-    const platform::IniFile ini(settingsFile());
-    DataSetting = ini.readString(section, "DATA");
-    KomonsakiName = ini.readString(section, "KOMONSAKI");
+    // A settings folder that could not be made reads like a missing file; it
+    // shows only when the settings are written.
+    const std::string file = settingsFile();
+    std::optional<platform::IniFile> ini;
+    if (platform::fileExists(file)) {
+        ini.emplace(file);
+    }
+    auto read = [&](std::string_view key) {
+        return ini ? ini->readString(section, key) : std::string();
+    };
+    DataSetting = read("DATA");
+    KomonsakiName = read("KOMONSAKI");
     // When the tax-return program starts us with a function id, the file it
     // names on the command line is the one it will import.
     if (LaunchMode == 0) {
-        ExportFile = ini.readString(section, "EXPORTFILE");
+        ExportFile = read("EXPORTFILE");
     }
 }
 

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "export/TXmlSaveDoc.h"
+#include "platform/EncodingError.h"
+#include "tests/support/TempDir.h"
+
+using rendo::TXmlElement;
+using rendo::TXmlSaveDoc;
+using rendo::test::TempDir;
+
+TEST(XmlSaveDoc, WritesDoublyEscapedCodePage932BytesInOrder) {
+    TempDir dir;
+    TXmlSaveDoc doc("1.0", "Shift_JIS", "");
+    doc.SetRootNode("REPORT", "");
+    TXmlElement system = doc.AddNode(nullptr, "SYSTEM");
+    doc.AddTextNode(system, "NAME", "A&B");
+    doc.AddTextNode(system, "LT", "a<b>c");
+    doc.AddTextNode(system, "QUOTES", "\"x'");
+    doc.AddTextNode(system, "KANJI", "髙橋表");
+    doc.AddTextNode(system, "EMPTY", "");
+    TXmlElement data = doc.AddNode(nullptr, "DATA");
+    TXmlElement item = doc.AddNode(data, "SISAN", "Count", "12");
+    doc.AddTextNode(item, "KANA", "ﾃﾞｰﾀ", "Note", "A&B");
+    doc.AddNode(nullptr, "TAIL");
+    doc.SaveToFile(dir.file("out.xml"));
+
+    // 髙 is an IBM extension kanji (FB FC) and 表 has 0x5C as its second
+    // byte: both must come out as code page 932, not as libxml2's Shift_JIS.
+    const std::string expected =
+        "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n"
+        "<REPORT><SYSTEM>"
+        "<NAME>A&amp;amp;B</NAME>"
+        "<LT>a&amp;lt;b&amp;gt;c</LT>"
+        "<QUOTES>&amp;quot;x&amp;apos;</QUOTES>"
+        "<KANJI>\xFB\xFC\x8B\xB4\x95\x5C</KANJI>"
+        "<EMPTY/>"
+        "</SYSTEM>"
+        "<DATA><SISAN Count=\"12\"><KANA "
+        "Note=\"A&amp;amp;B\">\xC3\xDE\xB0\xC0</KANA></SISAN></DATA>"
+        "<TAIL/>"
+        "</REPORT>";
+    EXPECT_EQ(dir.read("out.xml"), expected);
+}
+
+TEST(XmlSaveDoc, DeclaresStandaloneOnlyWhenGiven) {
+    struct Case {
+        const char* what;
+        const char* encoding;
+        const char* standAlone;
+        std::string expected;
+    } cases[] = {
+        {"the export's own declaration", "Shift_JIS", "",
+         "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<R><X>\x82\xA0</X></R>"},
+        {"standalone given", "Shift_JIS", "yes",
+         "<?xml version=\"1.0\" encoding=\"Shift_JIS\" "
+         "standalone=\"yes\"?>\n<R><X>\x82\xA0</X></R>"},
+        {"UTF-8 file", "UTF-8", "", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<R><X>あ</X></R>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        TXmlSaveDoc doc("1.0", c.encoding, c.standAlone);
+        doc.AddTextNode(doc.SetRootNode("R", ""), "X", "あ");
+        doc.SaveToFile(dir.file("out.xml"));
+        EXPECT_EQ(dir.read("out.xml"), c.expected);
+    }
+    EXPECT_THROW(TXmlSaveDoc("1.0", "EUC-JP", ""), std::invalid_argument);
+}
+
+TEST(XmlSaveDoc, EscapesTheFiveCharactersAmpersandFirst) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"A&B", "A&amp;B"},   {"<&>", "&lt;&amp;&gt;"},           {"\"'", "&quot;&apos;"},
+        {"&lt;", "&amp;lt;"}, {"髙橋 ﾃﾞｰﾀ 123", "髙橋 ﾃﾞｰﾀ 123"}, {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(TXmlSaveDoc::EscapeXmlText(c.text), c.expected);
+    }
+}
+
+TEST(XmlSaveDoc, FailedSaveLeavesTheOldFile) {
+    TempDir dir;
+    const std::string path = dir.write("out.xml", "old content");
+
+    TXmlSaveDoc doc("1.0", "Shift_JIS", "");
+    doc.AddTextNode(doc.SetRootNode("REPORT", ""), "NAME", "no emoji in code page 932 😀");
+    EXPECT_THROW(doc.SaveToFile(path), rendo::platform::EncodingError);
+    EXPECT_EQ(dir.read("out.xml"), "old content");
+
+    TXmlSaveDoc good("1.0", "Shift_JIS", "");
+    good.SetRootNode("REPORT", "");
+    EXPECT_THROW(good.SaveToFile(dir.file("missing/out.xml")), std::system_error);
+    good.SaveToFile(path);
+    EXPECT_EQ(dir.read("out.xml"), "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<REPORT/>");
+    // No temporary file is left beside the target.
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
+}
+
+TEST(XmlSaveDoc, RefusesWhatWouldNotBeXml) {
+    TXmlSaveDoc doc("1.0", "Shift_JIS", "");
+    EXPECT_THROW(doc.AddNode(nullptr, "DATA"), std::logic_error) << "no document element yet";
+    TXmlElement root = doc.SetRootNode("REPORT", "");
+    EXPECT_THROW(doc.AddNode(root, "A&B"), std::runtime_error) << "escaped name is no XML name";
+    EXPECT_THROW(doc.AddNode(root, ""), std::runtime_error);
+    EXPECT_THROW(doc.AddNode(root, "SISAN", "1st", "x"), std::runtime_error);
+    EXPECT_THROW(doc.AddTextNode(nullptr, "NAME", "x"), std::logic_error);
+    EXPECT_THROW(doc.AddTextNode(root, "NAME", "\xC3"), std::runtime_error) << "broken UTF-8";
+}
