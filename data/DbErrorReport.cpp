@@ -32,8 +32,8 @@ constexpr const char* kSupportLogName = "ErrFbAccess";
 constexpr const char* kOldReportText = "FB_ERROR.TXT";
 constexpr const char* kOldReportLog = "FB_ERROR.LOG";
 
-// This program never registers a serial; the log keeps the field for the
-// support staff's tools, which read every program's log alike.
+// This program never registers a serial; the field stays so that the line has
+// the same shape as in every program of the framework.
 constexpr const char* kSerialText = "";
 
 constexpr const char* kRestartNotice =
@@ -184,33 +184,16 @@ bool attempt(Step step) {
     }
 }
 
-bool restoreSystem(IDbReconnect& dm) {
-    for (int i = 0; i < kCloseAttempts && attempt([&] { return dm.systemConnected(); }); ++i) {
+// Forces one connection closed (at most five attempts) and opens it again.
+template <typename Connected, typename ForceClose, typename Reopen>
+bool closeAndReopen(Connected connected, ForceClose forceClose, Reopen reopen) {
+    for (int i = 0; i < kCloseAttempts && attempt(connected); ++i) {
         attempt([&] {
-            dm.forceCloseSystem();
+            forceClose();
             return true;
         });
     }
-    if (attempt([&] { return dm.systemConnected(); })) {
-        return false;
-    }
-    return attempt([&] { return dm.reconnectSystem(); });
-}
-
-bool restoreDataset(IDbReconnect& dm) {
-    for (int i = 0; i < kCloseAttempts && attempt([&] { return dm.datasetConnected(); }); ++i) {
-        attempt([&] {
-            dm.forceCloseDataset();
-            return true;
-        });
-    }
-    if (attempt([&] { return dm.datasetConnected(); })) {
-        return false;
-    }
-    if (!attempt([&] { return dm.datasetHasParams(); })) {
-        return true;  // no dataset was open: nothing to restore
-    }
-    return attempt([&] { return dm.reconnectDataset(); });
+    return !attempt(connected) && attempt(reopen);
 }
 
 // True when both connections are back (or there was nothing to restore).
@@ -230,7 +213,12 @@ bool restoreConnections() {
         ~Reconnecting() { m_flag = false; }
         bool& m_flag;
     } guard(s.reconnecting);
-    return restoreSystem(*s.dataModule) && restoreDataset(*s.dataModule);
+    IDbReconnect& dm = *s.dataModule;
+    return closeAndReopen([&] { return dm.systemConnected(); }, [&] { dm.forceCloseSystem(); },
+                          [&] { return dm.reconnectSystem(); }) &&
+           closeAndReopen([&] { return dm.datasetConnected(); }, [&] { dm.forceCloseDataset(); },
+                          // No dataset chosen yet: nothing to open again.
+                          [&] { return !dm.datasetHasParams() || dm.reconnectDataset(); });
 }
 
 }  // namespace
