@@ -29,6 +29,9 @@ std::string DecimalText(double value, int decimals) {
     char buffer[512];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed);
+    if (result.ec != std::errc()) {
+        throw std::invalid_argument("a figure of the schedule cannot be written as text");
+    }
     std::string digits(buffer, result.ptr);
     const std::size_t point = digits.find('.');
     std::string whole = digits.substr(0, point);
