@@ -1,0 +1,190 @@
+#include "db/Database.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "db/FbClient.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+#include "platform/StringUtil.h"
+
+namespace rendo::db {
+namespace {
+
+// "host:path" and "host/port:path" go to a server; a local path (which on this
+// system starts with '/', or has no colon at all) is opened in this process.
+bool isRemoteName(const std::string& name) {
+    return !name.empty() && name[0] != '/' && name.find(':') != std::string::npos;
+}
+
+// The embedded engine is named explicitly, so that a file that a server holds
+// is never reached through that server without anybody noticing.
+const char* providersFor(const std::string& name) {
+    return isRemoteName(name) ? "Providers=Remote" : "Providers=Engine12";
+}
+
+struct DpbWord {
+    const char* name;
+    unsigned char tag;
+};
+
+constexpr DpbWord kDpbWords[] = {
+    {"user_name", isc_dpb_user_name},         {"user", isc_dpb_user_name},
+    {"password", isc_dpb_password},           {"lc_ctype", isc_dpb_lc_ctype},
+    {"sql_role_name", isc_dpb_sql_role_name},
+};
+
+class XpbBuilder {
+public:
+    XpbBuilder(detail::Status& status, unsigned kind)
+        : m_builder(detail::util()->getXpbBuilder(&status, kind, nullptr, 0)) {}
+    ~XpbBuilder() { m_builder->dispose(); }
+    XpbBuilder(const XpbBuilder&) = delete;
+    XpbBuilder& operator=(const XpbBuilder&) = delete;
+    Firebird::IXpbBuilder* operator->() const { return m_builder; }
+    Firebird::IXpbBuilder* get() const { return m_builder; }
+
+private:
+    Firebird::IXpbBuilder* m_builder;
+};
+
+void addParameterLines(detail::Status& status, Firebird::IXpbBuilder* dpb,
+                       const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        if (platform::trim(line).empty()) {
+            continue;
+        }
+        const auto equals = line.find('=');
+        std::string key = platform::toLowerAscii(platform::trim(line.substr(0, equals)));
+        const std::string value =
+            equals == std::string::npos ? std::string() : line.substr(equals + 1);
+        if (platform::startsWith(key, "isc_dpb_")) {
+            key.erase(0, 8);
+        }
+        const auto found = std::find_if(std::begin(kDpbWords), std::end(kDpbWords),
+                                        [&](const DpbWord& w) { return key == w.name; });
+        if (found == std::end(kDpbWords)) {
+            // Only the key: the value may be a password.
+            throw std::invalid_argument("unknown database parameter: " + key);
+        }
+        dpb->insertString(&status, found->tag, value.c_str());
+    }
+}
+
+}  // namespace
+
+Database::~Database() {
+    try {
+        disconnect();
+    } catch (...) {
+        forceClose();
+    }
+    for (Transaction* transaction : m_transactions) {
+        transaction->databaseGone();
+    }
+    for (Query* query : m_queries) {
+        query->databaseGone();
+    }
+}
+
+void Database::connect() {
+    if (m_attachment) {
+        return;
+    }
+    if (m_name.empty()) {
+        throw std::logic_error("no database name is set");
+    }
+    detail::guarded([&] {
+        detail::Status status;
+        XpbBuilder dpb(status, Firebird::IXpbBuilder::DPB);
+        addParameterLines(status, dpb.get(), m_params);
+        dpb->insertInt(&status, isc_dpb_sql_dialect, m_dialect);
+        dpb->insertString(&status, isc_dpb_config, providersFor(m_name));
+        m_attachment = detail::dispatcher()->attachDatabase(
+            &status, m_name.c_str(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
+    });
+}
+
+void Database::disconnect() {
+    if (!m_attachment) {
+        return;
+    }
+    releaseDependents(false);
+    detail::guarded([&] {
+        detail::Status status;
+        m_attachment->detach(&status);
+    });
+    m_attachment = nullptr;
+}
+
+bool Database::forceClose() noexcept {
+    if (!m_attachment) {
+        return true;
+    }
+    releaseDependents(true);
+    try {
+        detail::Status status;
+        m_attachment->detach(&status);
+        m_attachment = nullptr;
+    } catch (...) {
+    }
+    if (m_attachment) {
+        m_attachment->release();
+        m_attachment = nullptr;
+    }
+    return true;
+}
+
+void Database::createDatabase(const std::string& name, const std::string& user,
+                              const std::string& password, int pageSize) {
+    detail::guarded([&] {
+        detail::Status status;
+        XpbBuilder dpb(status, Firebird::IXpbBuilder::DPB);
+        dpb->insertString(&status, isc_dpb_user_name, user.c_str());
+        dpb->insertString(&status, isc_dpb_password, password.c_str());
+        dpb->insertInt(&status, isc_dpb_page_size, pageSize);
+        dpb->insertInt(&status, isc_dpb_sql_dialect, 3);
+        dpb->insertString(&status, isc_dpb_set_db_charset, "SJIS_0208");
+        dpb->insertString(&status, isc_dpb_lc_ctype, "SJIS_0208");
+        dpb->insertString(&status, isc_dpb_config, providersFor(name));
+        Firebird::IAttachment* attachment = detail::dispatcher()->createDatabase(
+            &status, name.c_str(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
+        attachment->detach(&status);
+    });
+}
+
+void Database::dropDatabase() {
+    if (!m_attachment) {
+        throw std::logic_error("the database is not connected");
+    }
+    releaseDependents(false);
+    detail::guarded([&] {
+        detail::Status status;
+        m_attachment->dropDatabase(&status);
+    });
+    m_attachment = nullptr;
+}
+
+void Database::enlist(Transaction* transaction) {
+    m_transactions.push_back(transaction);
+}
+void Database::delist(Transaction* transaction) {
+    std::erase(m_transactions, transaction);
+}
+void Database::enlist(Query* query) {
+    m_queries.push_back(query);
+}
+void Database::delist(Query* query) {
+    std::erase(m_queries, query);
+}
+
+void Database::releaseDependents(bool force) noexcept {
+    for (Query* query : m_queries) {
+        query->databaseClosing(force);
+    }
+    for (Transaction* transaction : m_transactions) {
+        transaction->databaseClosing(force);
+    }
+}
+
+}  // namespace rendo::db

@@ -1,0 +1,96 @@
+#include "db/FbClient.h"
+
+#include <mutex>
+#include <string>
+
+#include "db/FirebirdEnvironment.h"
+#include "platform/Cp932.h"
+
+namespace rendo::db::detail {
+namespace {
+
+bool isValidUtf8(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        size_t extra = 0;
+        if (c < 0x80) {
+            extra = 0;
+        } else if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+        } else {
+            return false;
+        }
+        if (i + extra >= text.size()) {
+            return false;
+        }
+        for (size_t k = 1; k <= extra; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        i += extra + 1;
+    }
+    return true;
+}
+
+// Engine messages quote names and values in the connection's character set;
+// bring them to UTF-8 without ever failing on the way.
+std::string messageToUtf8(std::string text) {
+    if (isValidUtf8(text)) {
+        return text;
+    }
+    try {
+        return platform::cp932ToUtf8(text);
+    } catch (const std::exception&) {
+        for (char& c : text) {
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                c = '?';
+            }
+        }
+        return text;
+    }
+}
+
+}  // namespace
+
+Firebird::IMaster* master() {
+    static std::once_flag once;
+    static Firebird::IMaster* instance = nullptr;
+    std::call_once(once, [] {
+        FirebirdEnvironment::prepare();
+        instance = Firebird::fb_get_master_interface();
+    });
+    return instance;
+}
+
+Firebird::IUtil* util() {
+    return master()->getUtilInterface();
+}
+
+Firebird::IProvider* dispatcher() {
+    static Firebird::IProvider* instance = master()->getDispatcher();
+    return instance;
+}
+
+FbError toFbError(Firebird::IStatus* status) {
+    const intptr_t* errors = status->getErrors();
+    int code = 0;
+    if (errors && errors[0] == isc_arg_gds) {
+        code = static_cast<int>(errors[1]);
+    }
+    const int sqlCode = errors ? static_cast<int>(isc_sqlcode(errors)) : 0;
+    char buffer[2048] = {};
+    util()->formatStatus(buffer, sizeof(buffer), status);
+    std::string text(buffer);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+        text.pop_back();
+    }
+    return FbError(code, sqlCode, messageToUtf8(std::move(text)));
+}
+
+}  // namespace rendo::db::detail

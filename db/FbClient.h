@@ -1,0 +1,51 @@
+#pragma once
+
+// Internal to db/: the one place that reaches the Firebird client library's
+// object interface. Nothing outside db/ includes this header.
+
+#include <firebird/Interface.h>
+
+#include <string>
+#include <utility>
+
+#include "db/FbError.h"
+
+namespace rendo::db::detail {
+
+// The client's master interface; prepares the process environment
+// (FirebirdEnvironment) before the first call into the library.
+Firebird::IMaster* master();
+Firebird::IUtil* util();
+// The dispatcher that routes each name to the embedded engine or the network.
+Firebird::IProvider* dispatcher();
+
+// A status object for one call sequence, returned to the library afterwards.
+class Status : public Firebird::ThrowStatusWrapper {
+public:
+    Status() : Firebird::ThrowStatusWrapper(master()->getStatus()) {}
+    ~Status() { dispose(); }
+    Status(const Status&) = delete;
+    Status& operator=(const Status&) = delete;
+};
+
+// The project's error for a failed status vector.
+FbError toFbError(Firebird::IStatus* status);
+
+// Runs `call` and turns every Firebird exception into FbError, so that no
+// Firebird exception type leaves this layer.
+template <class Call>
+auto guarded(Call&& call) -> decltype(call()) {
+    try {
+        return std::forward<Call>(call)();
+    } catch (const Firebird::FbException& e) {
+        throw toFbError(e.getStatus());
+    }
+}
+
+// Firebird identifiers of the character sets this layer handles.
+inline constexpr unsigned kCharSetNone = 0;
+inline constexpr unsigned kCharSetOctets = 1;
+inline constexpr unsigned kCharSetUtf8 = 4;
+inline constexpr unsigned kCharSetSjis = 5;  // SJIS_0208, the connection's character set
+
+}  // namespace rendo::db::detail

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace rendo::db {
+
+// Every failure that the Firebird client or engine reports, translated once at
+// the edge of this layer. The status code is the first error code of the status
+// vector (for example 335544344 for a database file that cannot be opened); the
+// SQL code is the legacy code that the engine derives from the whole vector.
+class FbError : public std::runtime_error {
+public:
+    FbError(int status, int sqlCode, std::string text);
+
+    int status() const { return m_status; }
+    int sqlCode() const { return m_sqlCode; }
+    // The engine's own description, all lines, UTF-8.
+    const std::string& text() const { return m_text; }
+
+private:
+    int m_status;
+    int m_sqlCode;
+    std::string m_text;
+};
+
+}  // namespace rendo::db

@@ -1,0 +1,100 @@
+#include "db/FirebirdEnvironment.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+
+#include "platform/IniFile.h"
+#include "platform/KnownFolders.h"
+#include "platform/Paths.h"
+#include "platform/StringUtil.h"
+
+namespace rendo::db {
+namespace {
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+}  // namespace
+
+std::string FirebirdEnvironment::privateRoot() {
+    const std::string programDir = platform::extractFileDir(platform::KnownFolders::programFile());
+    if (programDir.empty()) {
+        return {};
+    }
+    const std::string root = platform::joinPath(programDir, "firebird");
+    return platform::fileExists(platform::joinPath(root, "firebird.conf")) ? root : std::string();
+}
+
+std::string FirebirdEnvironment::root() {
+    const std::string set = environment("FIREBIRD");
+    return set.empty() ? privateRoot() : set;
+}
+
+std::string FirebirdEnvironment::lockFolderForUser() {
+    const std::string runtime = environment("XDG_RUNTIME_DIR");
+    if (!runtime.empty() && platform::dirExists(runtime)) {
+        return platform::joinPath(runtime, "rendo-firebird");
+    }
+    return "/tmp/rendo-firebird-" + std::to_string(::getuid());
+}
+
+void FirebirdEnvironment::prepare() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (environment("FIREBIRD").empty()) {
+            const std::string root = privateRoot();
+            if (!root.empty()) {
+                ::setenv("FIREBIRD", root.c_str(), 1);
+            }
+        }
+        if (::geteuid() != 0 && environment("FIREBIRD_LOCK").empty()) {
+            const std::string folder = lockFolderForUser();
+            ::mkdir(folder.c_str(), 0700);  // an existing folder is fine
+            ::setenv("FIREBIRD_LOCK", folder.c_str(), 1);
+        }
+    });
+}
+
+std::optional<DatabaseAccount> FirebirdEnvironment::account(const std::string& folder) {
+    if (folder.empty()) {
+        return std::nullopt;
+    }
+    const platform::IniFile ini(platform::joinPath(folder, "account.ini"));
+    DatabaseAccount account{ini.readString("Database", "User"),
+                            ini.readString("Database", "Password")};
+    if (account.user.empty() || account.password.empty()) {
+        return std::nullopt;
+    }
+    return account;
+}
+
+int FirebirdEnvironment::serverPort(const std::string& folder) {
+    std::ifstream conf(platform::joinPath(folder, "firebird.conf"));
+    std::string line;
+    int port = 3050;
+    while (std::getline(conf, line)) {
+        const std::string text = platform::trim(line);
+        if (text.empty() || text[0] == '#') {
+            continue;
+        }
+        const auto equals = text.find('=');
+        if (equals == std::string::npos) {
+            continue;
+        }
+        if (platform::equalsIgnoreCase(platform::trim(text.substr(0, equals)),
+                                       "RemoteServicePort")) {
+            if (auto value = platform::parseInteger(text.substr(equals + 1))) {
+                port = static_cast<int>(*value);
+            }
+        }
+    }
+    return port;
+}
+
+}  // namespace rendo::db

@@ -1,0 +1,137 @@
+#include "db/SqlScript.h"
+
+#include <stdexcept>
+
+#include "db/Database.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+#include "platform/AtomicFile.h"
+#include "platform/Cp932.h"
+#include "platform/KnownFolders.h"
+#include "platform/Paths.h"
+#include "platform/StringUtil.h"
+
+namespace rendo::db {
+namespace {
+
+// "SET TERM ^ ;" -> "^" (the statement has already lost its terminator).
+bool isSetTerm(const std::string& statement, std::string& newTerminator) {
+    const std::vector<std::string> words = [&] {
+        std::vector<std::string> out;
+        for (const std::string& part : platform::split(statement, ' ')) {
+            const std::string word = platform::trim(part);
+            if (!word.empty()) {
+                out.push_back(word);
+            }
+        }
+        return out;
+    }();
+    if (words.size() == 3 && platform::equalsIgnoreCase(words[0], "SET") &&
+        platform::equalsIgnoreCase(words[1], "TERM")) {
+        newTerminator = words[2];
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<std::string> splitSqlScript(std::string_view script) {
+    std::vector<std::string> statements;
+    std::string terminator = ";";
+    std::string current;
+    size_t i = 0;
+    auto finish = [&] {
+        std::string statement = platform::trim(current);
+        current.clear();
+        std::string newTerminator;
+        if (statement.empty()) {
+            return;
+        }
+        // Line breaks and tabs inside a SET TERM are blanks.
+        std::string flat = statement;
+        for (char& c : flat) {
+            if (c == '\n' || c == '\r' || c == '\t') {
+                c = ' ';
+            }
+        }
+        if (isSetTerm(flat, newTerminator)) {
+            terminator = newTerminator;
+            return;
+        }
+        statements.push_back(std::move(statement));
+    };
+    while (i < script.size()) {
+        const char c = script[i];
+        const char next = i + 1 < script.size() ? script[i + 1] : '\0';
+        if (c == '\'' || c == '"') {
+            const size_t start = i++;
+            while (i < script.size()) {
+                if (script[i] == c) {
+                    if (i + 1 < script.size() && script[i + 1] == c) {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            current.append(script.substr(start, i - start));
+        } else if (c == '-' && next == '-') {
+            const size_t end = script.find('\n', i);
+            i = end == std::string_view::npos ? script.size() : end;
+        } else if (c == '/' && next == '*') {
+            const size_t end = script.find("*/", i + 2);
+            i = end == std::string_view::npos ? script.size() : end + 2;
+            current += ' ';
+        } else if (script.substr(i, terminator.size()) == terminator) {
+            i += terminator.size();
+            finish();
+        } else {
+            current += c;
+            ++i;
+        }
+    }
+    finish();
+    return statements;
+}
+
+void runSqlScript(Database& database, std::string_view script) {
+    Transaction transaction(database);
+    Query query(database, transaction);
+    query.setParamCheck(false);
+    for (const std::string& statement : splitSqlScript(script)) {
+        if (platform::equalsIgnoreCase(statement, "COMMIT") ||
+            platform::equalsIgnoreCase(statement, "COMMIT WORK")) {
+            continue;
+        }
+        transaction.start();
+        query.setSql(statement);
+        query.execute();
+        query.close();
+        transaction.commit();
+    }
+}
+
+std::string schemaFolder() {
+    return platform::joinPath(platform::extractFileDir(platform::KnownFolders::programFile()),
+                              "schema");
+}
+
+void createDatabaseFromSchema(const std::string& name, const std::string& user,
+                              const std::string& password, const std::string& schemaFile) {
+    const auto bytes = platform::readFileBytes(schemaFile);
+    if (!bytes) {
+        throw std::runtime_error("schema file not found: " + schemaFile);
+    }
+    Database::createDatabase(name, user, password);
+    Database database;
+    database.setName(name);
+    database.params() = {"user_name=" + user, "password=" + password, "lc_ctype=SJIS_0208"};
+    database.connect();
+    runSqlScript(database, *bytes);
+    database.disconnect();
+}
+
+}  // namespace rendo::db
