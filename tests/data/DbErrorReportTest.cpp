@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -10,6 +11,11 @@
 #include "data/DbErrorReport.h"
 #include "data/FbErrorText.h"
 #include "data/IDbReconnect.h"
+#include "db/Database.h"
+#include "db/FbError.h"
+#include "db/FirebirdEnvironment.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/FrameworkSettings.h"
@@ -122,12 +128,41 @@ protected:
     TerminationHandler m_previousHandler;
 };
 
+// A second row with the same key under a unique index, from the embedded engine.
+db::FbError duplicateKeyFromEngine(const std::string& folder) {
+    const db::DatabaseAccount account = db::FirebirdEnvironment::account().value();
+    const std::string path = platform::joinPath(folder, "hmaccdef.fdb");
+    db::Database::createDatabase(path, account.user, account.password);
+    db::Database database;
+    database.setName(path);
+    database.params() = {"user_name=" + account.user, "password=" + account.password,
+                         "lc_ctype=SJIS_0208"};
+    database.connect();
+    db::Transaction transaction(database);
+    db::Query query(database, transaction);
+    for (const char* sql : {"CREATE TABLE DATALIST (REC INTEGER NOT NULL)",
+                            "CREATE UNIQUE INDEX DATALIST_REC ON DATALIST (REC)"}) {
+        transaction.start();
+        query.setSql(sql);
+        query.execute();
+        transaction.commit();
+    }
+    transaction.start();
+    query.setSql("INSERT INTO DATALIST (REC) VALUES (7)");
+    query.execute();
+    try {
+        query.execute();
+    } catch (const db::FbError& error) {
+        return error;
+    }
+    throw std::logic_error("the engine accepted a duplicate key");
+}
+
 TEST_F(DbErrorReportTest, DuplicateKeyShowsMessageDetailsAndLogsTwoLines) {
-    const std::string fbText =
-        "violation of PRIMARY or UNIQUE KEY constraint \"PK_DATALIST\" on table \"DATALIST\"\n"
-        "-Problematic key value is (\"REC\" = 7)";
-    ReportDbError({kDuplicateKey, -803, fbText}, "TDataList.Add",
-                  "データリストの追加に失敗しました。", true);
+    const db::FbError error = duplicateKeyFromEngine(m_dir.path());
+    ASSERT_EQ(error.status(), kDuplicateKey);
+    ASSERT_NE(error.text().find('\n'), std::string::npos) << "the engine's message has lines";
+    ReportDbError(error, "TDataList.Add", "データリストの追加に失敗しました。", true);
 
     const std::string description =
         "（指定のコード（索引）は既に登録されています。『索引は重複値を格納できません』）";
@@ -135,7 +170,7 @@ TEST_F(DbErrorReportTest, DuplicateKeyShowsMessageDetailsAndLogsTwoLines) {
     const platform::MessageRequest& box = m_messages.shown()[0];
     EXPECT_EQ(box.text,
               "データリストの追加に失敗しました。\n\n[詳細情報]\nIBXエラーコード:335544349\n" +
-                  fbText + "\n" + description);
+                  error.text() + "\n" + description);
     EXPECT_EQ(box.type, MsgType::Error);
     EXPECT_EQ(box.buttons, MsgButtons::Ok);
 
@@ -146,10 +181,11 @@ TEST_F(DbErrorReportTest, DuplicateKeyShowsMessageDetailsAndLogsTwoLines) {
     EXPECT_EQ(lines[0].substr(20), std::string("PC-KEIRI01,100000012,Serial=,AppVer=") +
                                        RENDO_APP_VERSION +
                                        ",DBName=dbserver:/srv/data/0001/hmacc.fdb,DataVer=6.1.0");
-    // The engine's two-line message stays on the report's second line.
-    EXPECT_EQ(lines[1], "Error=TDataList.Add [335544349] (-803) " + description +
-                            ",violation of PRIMARY or UNIQUE KEY constraint \"PK_DATALIST\" on "
-                            "table \"DATALIST\" -Problematic key value is (\"REC\" = 7)");
+    // The engine's message of several lines stays on the report's second line.
+    EXPECT_EQ(lines[1], "Error=TDataList.Add [" + std::to_string(kDuplicateKey) + "] (" +
+                            std::to_string(error.sqlCode()) + ") " + description + "," +
+                            platform::join(platform::splitLines(error.text()), " "));
+    EXPECT_EQ(error.sqlCode(), -803);
     EXPECT_FALSE(dbErrorFatal());
     EXPECT_EQ(m_terminations, 0);
 }
