@@ -1,0 +1,159 @@
+#include "server/DataFolderGuard.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace rendo::server {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isValidUtf8(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        size_t extra = 0;
+        if (c == 0) {
+            return false;
+        } else if (c < 0x80) {
+            extra = 0;
+        } else if ((c & 0xE0) == 0xC0 && c >= 0xC2) {
+            extra = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+        } else if ((c & 0xF8) == 0xF0 && c <= 0xF4) {
+            extra = 3;
+        } else {
+            return false;
+        }
+        if (i + extra >= text.size() && extra > 0) {
+            return false;
+        }
+        for (size_t k = 1; k <= extra; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        i += extra + 1;
+    }
+    return true;
+}
+
+bool entryExists(const fs::path& path) {
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool isInside(const fs::path& path, const fs::path& folder, bool allowFolderItself) {
+    const std::string p = path.native();
+    const std::string f = folder.native();
+    if (p == f) {
+        return allowFolderItself;
+    }
+    const std::string prefix = f == "/" ? f : f + "/";
+    return p.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::vector<std::string> splitList(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = text.find(separator, start);
+        const std::string part =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!part.empty()) {
+            parts.push_back(part);
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    return parts;
+}
+
+}  // namespace
+
+DataFolderGuard::DataFolderGuard(const std::vector<std::string>& folders) {
+    for (const std::string& folder : folders) {
+        std::error_code error;
+        if (folder.empty() || folder[0] != '/') {
+            continue;
+        }
+        const fs::path canonical = fs::canonical(folder, error);
+        if (!error && fs::is_directory(canonical, error)) {
+            m_folders.push_back(canonical);
+        }
+    }
+}
+
+DataFolderGuard DataFolderGuard::fromConfiguration(const std::string& firebirdRoot) {
+    if (const char* list = std::getenv("RENDO_DATA_ROOTS")) {
+        return DataFolderGuard(splitList(list, ':'));
+    }
+    std::vector<std::string> folders;
+    if (!firebirdRoot.empty()) {
+        std::ifstream conf(fs::path(firebirdRoot) / "data-folders.conf");
+        std::string line;
+        while (std::getline(conf, line)) {
+            const auto first = line.find_first_not_of(" \t\r");
+            if (first == std::string::npos || line[first] == '#') {
+                continue;
+            }
+            const auto last = line.find_last_not_of(" \t\r");
+            folders.push_back(line.substr(first, last - first + 1));
+        }
+    }
+    return DataFolderGuard(folders);
+}
+
+std::optional<fs::path> DataFolderGuard::resolve(std::string_view path,
+                                                 bool allowFolderItself) const {
+    if (path.empty() || m_folders.empty() || !isValidUtf8(path)) {
+        return std::nullopt;
+    }
+    std::string text(path);
+    for (char& c : text) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    if (text[0] != '/') {
+        return std::nullopt;
+    }
+    std::vector<std::string> elements;
+    for (const std::string& element : splitList(text, '/')) {
+        if (element == "..") {
+            return std::nullopt;
+        }
+        if (element != ".") {
+            elements.push_back(element);
+        }
+    }
+    // Follow links in the part that exists; what does not exist yet cannot be
+    // a link.
+    fs::path existing = "/";
+    size_t i = 0;
+    while (i < elements.size() && entryExists(existing / elements[i])) {
+        existing /= elements[i];
+        ++i;
+    }
+    std::error_code error;
+    fs::path resolved = fs::canonical(existing, error);
+    if (error) {
+        return std::nullopt;
+    }
+    for (; i < elements.size(); ++i) {
+        resolved /= elements[i];
+    }
+    for (const fs::path& folder : m_folders) {
+        if (isInside(resolved, folder, allowFolderItself)) {
+            return resolved;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace rendo::server

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace rendo::server {
+
+// Operator passwords are kept only as salted, deliberately slow hashes
+// (argon2id through libsodium's crypto_pwhash_str, interactive limits).
+
+// The hash text (ASCII, at most 127 characters). Throws std::runtime_error
+// when the hash cannot be made (out of memory).
+std::string passwordHash(std::string_view password);
+
+// True when `password` is the one the hash was made of; false for every
+// empty, malformed or foreign hash.
+bool passwordMatches(std::string_view hash, std::string_view password) noexcept;
+
+}  // namespace rendo::server

@@ -1,0 +1,146 @@
+// The server routines of the system database, loaded by the Firebird UDR engine
+// (embedded in the program's process, or in the database server). Declared in
+// schema/hmaccdef.sql as EXTERNAL NAME 'rendo_udr!<entry>'.
+
+#define FB_UDR_STATUS_TYPE ::Firebird::ThrowStatusWrapper
+#include <firebird/UdrCppEngine.h>
+
+#include <string>
+#include <string_view>
+
+#include "server/DataFolderGuard.h"
+#include "server/FileRoutines.h"
+#include "server/PasswordHash.h"
+
+namespace {
+
+template <unsigned N>
+std::string_view text(const ::Firebird::FbVarChar<N>& value, ISC_SHORT isNull) {
+    return isNull ? std::string_view() : std::string_view(value.str, value.length);
+}
+
+template <unsigned N>
+bool put(::Firebird::FbVarChar<N>& target, std::string_view value) {
+    if (value.size() > N) {
+        return false;
+    }
+    target.length = static_cast<ISC_USHORT>(value.size());
+    value.copy(target.str, value.size());
+    return true;
+}
+
+rendo::server::DataFolderGuard dataFolders(::Firebird::IMaster* master) {
+    std::string root;
+    if (::Firebird::IConfigManager* config = master->getConfigManager()) {
+        if (const char* directory = config->getRootDirectory()) {
+            root = directory;
+        }
+    }
+    return rendo::server::DataFolderGuard::fromConfiguration(root);
+}
+
+}  // namespace
+
+// RENDO_PASSWORD_MATCHES(PASSHASH, PASSWORD) RETURNS SMALLINT
+FB_UDR_BEGIN_FUNCTION(password_matches)
+FB_UDR_MESSAGE(InMessage, (FB_INTL_VARCHAR(128, 1), passhash)(FB_INTL_VARCHAR(64, 1), password));
+FB_UDR_MESSAGE(OutMessage, (FB_SMALLINT, result));
+
+FB_UDR_EXECUTE_FUNCTION {
+    out->resultNull = FB_FALSE;
+    out->result = 0;
+    if (!in->passhashNull && !in->passwordNull &&
+        rendo::server::passwordMatches(text(in->passhash, in->passhashNull),
+                                       text(in->password, in->passwordNull))) {
+        out->result = 1;
+    }
+}
+FB_UDR_END_FUNCTION
+
+// RENDO_PASSWORD_HASH(PASSWORD) RETURNS VARCHAR(128)
+FB_UDR_BEGIN_FUNCTION(password_hash)
+FB_UDR_MESSAGE(InMessage, (FB_INTL_VARCHAR(64, 1), password));
+FB_UDR_MESSAGE(OutMessage, (FB_INTL_VARCHAR(128, 1), result));
+
+FB_UDR_EXECUTE_FUNCTION {
+    out->resultNull = FB_TRUE;
+    if (!in->passwordNull) {
+        // A failure here is the engine's error for the statement.
+        put(out->result, rendo::server::passwordHash(text(in->password, in->passwordNull)));
+        out->resultNull = FB_FALSE;
+    }
+}
+FB_UDR_END_FUNCTION
+
+// FILEOPERATION(MODE, FILEPATH1, FILEPATH2) RETURNS (WBOOL)
+FB_UDR_BEGIN_PROCEDURE(fileoperation)
+FB_UDR_MESSAGE(InMessage,
+               (FB_INTL_VARCHAR(40, 4), mode)(FB_INTL_VARCHAR(4000, 1),
+                                              filepath1)(FB_INTL_VARCHAR(4000, 1), filepath2));
+FB_UDR_MESSAGE(OutMessage, (FB_INTEGER, wbool));
+
+FB_UDR_EXECUTE_PROCEDURE {
+    out->wboolNull = FB_FALSE;
+    out->wbool = rendo::server::fileOperation(
+        dataFolders(context->getMaster()), text(in->mode, in->modeNull),
+        text(in->filepath1, in->filepath1Null), text(in->filepath2, in->filepath2Null));
+    pending = true;
+}
+
+FB_UDR_FETCH_PROCEDURE {
+    const bool row = pending;
+    pending = false;
+    return row;
+}
+
+bool pending = false;
+FB_UDR_END_PROCEDURE
+
+// DIRECTORYTEST(MODE, FILEPATH1) RETURNS (WBOOL)
+FB_UDR_BEGIN_PROCEDURE(directorytest)
+FB_UDR_MESSAGE(InMessage, (FB_INTL_VARCHAR(40, 4), mode)(FB_INTL_VARCHAR(4000, 1), filepath1));
+FB_UDR_MESSAGE(OutMessage, (FB_INTEGER, wbool));
+
+FB_UDR_EXECUTE_PROCEDURE {
+    out->wboolNull = FB_FALSE;
+    out->wbool = rendo::server::directoryTest(dataFolders(context->getMaster()),
+                                              text(in->mode, in->modeNull),
+                                              text(in->filepath1, in->filepath1Null));
+    pending = true;
+}
+
+FB_UDR_FETCH_PROCEDURE {
+    const bool row = pending;
+    pending = false;
+    return row;
+}
+
+bool pending = false;
+FB_UDR_END_PROCEDURE
+
+// LONGTOSHORTFILENAME(LONGNAME) RETURNS (SHORTNAME)
+FB_UDR_BEGIN_PROCEDURE(longtoshortfilename)
+FB_UDR_MESSAGE(InMessage, (FB_INTL_VARCHAR(4000, 1), longname));
+FB_UDR_MESSAGE(OutMessage, (FB_INTL_VARCHAR(4000, 1), shortname));
+
+FB_UDR_EXECUTE_PROCEDURE {
+    out->shortnameNull = FB_TRUE;
+    if (!in->longnameNull) {
+        out->shortnameNull =
+            put(out->shortname, rendo::server::longToShortFileName(text(in->longname, FB_FALSE)))
+                ? FB_FALSE
+                : FB_TRUE;
+    }
+    pending = true;
+}
+
+FB_UDR_FETCH_PROCEDURE {
+    const bool row = pending;
+    pending = false;
+    return row;
+}
+
+bool pending = false;
+FB_UDR_END_PROCEDURE
+
+FB_UDR_IMPLEMENT_ENTRY_POINT
