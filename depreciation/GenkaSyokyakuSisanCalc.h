@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+
+#include "db/Query.h"
+#include "depreciation/AccInf.h"
+#include "depreciation/DepreciationEngine.h"
+#include "depreciation/GenkaSyokyakuSisanRec.h"
+#include "depreciation/SettingReader.h"
+
+namespace rendo::db {
+class Database;
+class Transaction;
+}  // namespace rendo::db
+
+namespace rendo {
+
+// Computes the depreciation of the dataset's assets one at a time: reads an
+// asset's KS_SISAN row and assembles its record for the fiscal year of the
+// basic settings. A statement reader creates one calculator, binds it to its
+// own transaction, copies the live basic settings into it and calls CalcAsset
+// for every asset.
+class TGenkaSyokyakuSisanCalc {
+public:
+    // Bound to the dataset connection and its main transaction. Reads the two
+    // transition settings of the dataset's registry (a failure passes to the
+    // caller). `live` is the application-wide record of basic settings.
+    TGenkaSyokyakuSisanCalc(db::Database& dataset, db::Transaction& mainTransaction,
+                            SettingReader& settings, const TACCINF& live = accInf());
+
+    void SetTransaction(db::Transaction& transaction);
+
+    // Reads the asset `rec` and fills `result`; an asset without a row gives
+    // the initial record. When the transaction is not active it is started
+    // here and committed when the call ends, also when it fails: the failure
+    // (db::FbError, EDepreciationError) then passes to the caller.
+    bool CalcAsset(std::int32_t rec, TGenkaSyokyakuSisanRec& result);
+
+    // The calculator's copy of the basic settings; callers may overwrite it.
+    TACCINF& AccInf() { return m_engine.accInf(); }
+
+    int Keika250Period() const { return m_keika250Period; }
+    int Keika200Period() const { return m_keika200Period; }
+    int Keika250Setting() const { return m_keika250Setting; }
+    int Keika200Setting() const { return m_keika200Setting; }
+
+private:
+    DepreciationEngine m_engine;
+    db::Query m_query;
+    // The framework's calculator carries a second statement that no step
+    // uses; it follows the transaction all the same.
+    db::Query m_spareQuery;
+    int m_keika250Period = 0;
+    int m_keika200Period = 0;
+    int m_keika250Setting = 0;
+    int m_keika200Setting = 0;
+};
+
+}  // namespace rendo
