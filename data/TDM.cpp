@@ -1,0 +1,672 @@
+#include "data/TDM.h"
+
+#include <cstdio>
+
+#include "data/DbErrorReport.h"
+#include "data/ReportedCall.h"
+#include "data/TDataInfomation.h"
+#include "data/TOwnTransaction.h"
+#include "db/FbError.h"
+#include "db/Query.h"
+#include "depreciation/Wareki.h"
+#include "platform/FrameworkSettings.h"
+#include "platform/MessageDialog.h"
+#include "platform/Paths.h"
+#include "platform/StringUtil.h"
+
+namespace rendo {
+
+using platform::frameworkSettings;
+using platform::joinPath;
+using platform::MsgType;
+
+namespace {
+
+constexpr int kIoError = 335544344;
+constexpr std::string_view kLoopback = "127.0.0.1";
+
+constexpr const char* kDefConnectFailed = "システムデータベースの接続処理に失敗しました。";
+constexpr const char* kDatConnectFailed =
+    "ユーザーデータベースの接続処理に失敗しました。\n"
+    "DBファイルが削除、破損 または 使用中の可能性がありますので接続パスを確認して下さい。";
+constexpr const char* kSysDefGetFailed =
+    "システム情報の取得に失敗しました。\nアプリケーションを終了します。";
+constexpr const char* kSysDefPutFailed =
+    "システム情報の書き込みに失敗しました。\n現在のシステム設定は保存されません。";
+constexpr const char* kLogonDeleteFailed = "ログイン情報の削除に失敗しました。";
+constexpr const char* kListUpdateFailed = "データリストの更新に失敗しました。";
+
+// System common variables read with the operator's system definitions.
+constexpr const char* kDataCheckVariable = "データ破損チェック区";
+constexpr const char* kServerDataPlaceVariable = "サーバのデータの場所";
+// The group-wide code under which installation switches are kept.
+constexpr int kGroupWideOperator = 9999;
+
+constexpr int kFreeDataSelectionRow = 20;
+constexpr int kOfficeRow = 10;
+
+void setParameterLines(db::Database& database, std::vector<std::string> lines) {
+    database.params() = std::move(lines);
+}
+
+std::string text(std::string_view view) {
+    return std::string(view);
+}
+
+TSystemIniRec readSystemIniRow(db::Database& database, db::Transaction& transaction, int rec) {
+    db::Query query(database, transaction);
+    query.setSql(
+        "SELECT RESERVE1,RESERVE2,RESERVE3,RESERVE4,RESERVE5,SSTR FROM SYSTEMINI\n"
+        "WHERE REC=:REC");
+    query.param("REC").setInt(rec);
+    query.open();
+    TSystemIniRec row;
+    row.REC = rec;
+    row.RESERVE1 = query.field("RESERVE1").asInt();
+    row.RESERVE2 = query.field("RESERVE2").asInt();
+    row.RESERVE3 = query.field("RESERVE3").asInt();
+    row.RESERVE4 = query.field("RESERVE4").asInt();
+    row.RESERVE5 = query.field("RESERVE5").asInt();
+    row.SSTR = query.field("SSTR").asString();
+    if (query.eof()) {
+        row.REC = 0;
+    }
+    return row;
+}
+
+}  // namespace
+
+TDM::TDM()
+    : m_transactionDEF(m_databaseDEF),
+      m_transactionDAT(m_databaseDAT),
+      m_transactionDATSS(m_databaseDAT),
+      m_transactionDATStable(m_databaseDAT),
+      m_transactionDATThread(m_databaseDAT),
+      m_transactionZEN(m_databaseZEN),
+      m_transactionZENStable(m_databaseZEN),
+      m_transFileMan(m_fileMan),
+      m_timerSyoriKidou(ProcessLaunchHook) {
+    const std::vector<std::string> readCommitted{"read_committed", "rec_version", "nowait"};
+    const std::vector<std::string> tableLocking{"write", "consistency"};
+    m_transactionDEF.params() = readCommitted;
+    m_transactionDAT.params() = readCommitted;
+    // A snapshot, for reads that must agree with each other.
+    m_transactionDATSS.params() = {"concurrency", "nowait"};
+    m_transactionDATStable.params() = tableLocking;
+    m_transactionDATThread.params() = readCommitted;
+    m_transactionZEN.params() = readCommitted;
+    m_transactionZENStable.params() = tableLocking;
+    m_transFileMan.params() = readCommitted;
+    for (db::Database* database : {&m_databaseDEF, &m_databaseDAT, &m_fileMan, &m_databaseZEN}) {
+        database->setSqlDialect(3);
+    }
+    setParameterLines(m_databaseZEN, {"lc_ctype=SJIS_0208"});
+    // This application's processing windows are never counted by the menu.
+    OpenProcessCountHook = [] { return 0; };
+    m_previousReconnect = setDbReconnect(this);
+}
+
+TDM::~TDM() {
+    IDbReconnect* current = setDbReconnect(m_previousReconnect);
+    if (current != this) {
+        // Another data module registered after this one; it stays registered.
+        setDbReconnect(current);
+    }
+}
+
+// ---- connections ----
+
+std::string TDM::DatabaseName(std::string_view host, std::string_view folder,
+                              std::string_view file) const {
+    const std::string path = joinPath(folder, file);
+    if (frameworkSettings().ConnectMode != 0 && host != kLoopback) {
+        return text(host) + ":" + path;
+    }
+    return path;
+}
+
+void TDM::SetConnectParams(db::Database& database) const {
+    const auto& sys = frameworkSettings().Sys;
+    database.params().clear();
+    database.params().push_back("user_name=" + sys.DbUserName);
+    database.params().push_back("password=" + sys.DbPassword);
+    database.params().push_back("lc_ctype=SJIS_0208");
+}
+
+bool TDM::fnAccDefConnected(std::string_view host, bool report) {
+    const auto& sys = frameworkSettings().Sys;
+    const std::string server = host.empty() ? sys.DbHostName : text(host);
+    if (m_databaseDEF.connected()) {
+        return true;
+    }
+    try {
+        m_databaseDEF.setSqlDialect(3);
+        m_databaseDEF.setName(
+            DatabaseName(server, sys.SysDataDir, frameworkSettings().DataDefFile));
+        SetConnectParams(m_databaseDEF);
+        m_databaseDEF.connect();
+        return m_databaseDEF.connected();
+    } catch (const db::FbError& error) {
+        if (!report) {
+            throw;
+        }
+        ReportDbError(error, "TDM.fnAccDefConnected", kDefConnectFailed, true);
+    } catch (const std::exception& error) {
+        if (!report) {
+            throw;
+        }
+        ShowErrorDetails(kDefConnectFailed, error.what(), MsgType::Error);
+    }
+    return false;
+}
+
+bool TDM::fnFileManConnected(std::string_view host) {
+    const auto& settings = frameworkSettings();
+    const std::string server = host.empty() ? settings.Sys.DbHostName : text(host);
+    if (!OpFileExists(joinPath(settings.Sys.SysDataDir, kFileManFile), settings.ConnectMode)) {
+        return false;
+    }
+    if (m_fileMan.connected()) {
+        return true;
+    }
+    try {
+        m_fileMan.setSqlDialect(3);
+        m_fileMan.setName(DatabaseName(server, settings.Sys.SysDataDir, kFileManFile));
+        SetConnectParams(m_fileMan);
+        m_fileMan.connect();
+        return m_fileMan.connected();
+    } catch (const std::exception&) {
+        // The file-manager facility is optional: without it the program goes on.
+        return false;
+    }
+}
+
+bool TDM::connectDataset(std::string_view host, std::string_view folder) {
+    if (m_databaseDAT.connected()) {
+        m_databaseDAT.disconnect();
+    }
+    m_databaseDAT.setSqlDialect(3);
+    m_databaseDAT.setName(DatabaseName(host, folder, frameworkSettings().DataFile));
+    SetConnectParams(m_databaseDAT);
+    m_databaseDAT.connect();
+    return m_databaseDAT.connected();
+}
+
+bool TDM::fnAccDatConnected(std::string_view host, std::string_view folder, bool recordUse) {
+    const auto& settings = frameworkSettings();
+    const std::string server = host.empty() ? settings.Sys.DbHostName : text(host);
+    const std::string path = folder.empty() ? settings.Sys.CurrentDataPath : text(folder);
+    try {
+        connectDataset(server, path);
+        if (recordUse) {
+            TDataInfomation info(settings.ConnectMode);
+            TDataInfomationRec rec;
+            // A dataset whose particulars cannot be read keeps its file as it
+            // is rather than losing them to an empty record.
+            if (info.GetDataInfoRec(*this, rec)) {
+                rec.STATUS = 2;
+                rec.OPCODE = settings.Sys.OperatorCode;
+                rec.OPERATOR = settings.Sys.OperatorName;
+                if (settings.ConnectMode == 0) {
+                    info.WriteIniFile(path, {}, rec);
+                }
+            }
+        }
+        return m_databaseDAT.connected();
+    } catch (const db::FbError& error) {
+        ReportDbError(error, "TDM.fnAccDatConnected", kDatConnectFailed, true);
+        // A file that cannot be read at all is missing or held elsewhere, not
+        // damaged; anything else may be damage worth a check.
+        if (error.status() != kIoError) {
+            CallDataCheckHook(server, path, 0, 1);
+        }
+    } catch (const std::exception& error) {
+        ShowErrorDetails(kDatConnectFailed, error.what(), MsgType::Error);
+    }
+    return false;
+}
+
+int TDM::fnAccDatClose(std::string_view folder, bool recordUse, bool updateList) {
+    const auto& settings = frameworkSettings();
+    const std::string path = folder.empty() ? settings.Sys.CurrentDataPath : text(folder);
+    if ((recordUse || updateList) && m_databaseDAT.connected()) {
+        try {
+            TDataInfomation info(settings.ConnectMode);
+            TDataInfomationRec rec;
+            if (info.GetDataInfoRec(*this, rec)) {
+                rec.STATUS = 1;
+                if (recordUse && settings.ConnectMode == 0) {
+                    info.WriteIniFile(path, {}, rec);
+                }
+                if (updateList) {
+                    updateDataListFromInfo(path, rec);
+                }
+            }
+        } catch (const db::FbError& error) {
+            ReportDbError(error, "TDM.fnAccDatClose", {}, true);
+        } catch (const std::exception& error) {
+            ShowErrorDetails(error.what(), {}, MsgType::Error);
+        }
+    }
+    if (m_databaseDAT.connected()) {
+        try {
+            m_databaseDAT.disconnect();
+        } catch (const db::FbError& error) {
+            // The dataset is let go in any case; a dead connection is dropped.
+            ReportDbError(error, "TDM.fnAccDatClose", {}, false);
+            m_databaseDAT.forceClose();
+        }
+    }
+    m_databaseDAT.params().clear();
+    return 1;
+}
+
+bool TDM::AccDatDropDatabase(std::string_view host, std::string_view folder) {
+    const auto& settings = frameworkSettings();
+    if (folder.empty()) {
+        return false;
+    }
+    const std::string server = host.empty() ? settings.Sys.DbHostName : text(host);
+    // No loopback exception here: in client mode the server drops the file.
+    const std::string path = joinPath(folder, settings.DataFile);
+    return ReportedCall("TDM.AccDatDropDatabase", {}, nullptr, TFailureEnd::Rollback, false, [&] {
+        db::Database database;
+        database.setSqlDialect(3);
+        database.setName(settings.ConnectMode != 0 ? server + ":" + path : path);
+        SetConnectParams(database);
+        database.connect();
+        database.dropDatabase();
+        return true;
+    });
+}
+
+// ---- system database ----
+
+bool TDM::fnGetSysDef() {
+    auto& settings = frameworkSettings();
+    TOwnTransaction own(m_transactionDEF);
+    return ReportedCall(
+        "TDM.fnGetSysDef", kSysDefGetFailed, &own, TFailureEnd::Rollback, false, [&] {
+            own.begin();
+            db::Query query(m_databaseDEF, m_transactionDEF);
+            query.setSql("SELECT * FROM SYSDEF WHERE OPCODE=:OPCODE");
+            query.param("OPCODE").setInt(settings.Sys.OperatorCode);
+            query.open();
+            if (query.eof()) {
+                query.close();
+                const TSysDefRec defaults;
+                db::Query insert(m_databaseDEF, m_transactionDEF);
+                insert.setSql(
+                    "INSERT INTO SYSDEF(OPCODE,SankakuPlus,ColHeaderColor,ColHeaderGradColor1,"
+                    "ColHeaderGradColor2,\n"
+                    "NetColor1,NetColor2,PLineColor1,PLineColor2,DICSWITCH,DicTekAuto,DicTorAuto)\n"
+                    "VALUES(:OPCODE,:SankakuPlus,:ColHeaderColor,:ColHeaderGradColor1,"
+                    ":ColHeaderGradColor2,\n"
+                    ":NetColor1,:NetColor2,:PLineColor1,:PLineColor2,:DICSWITCH,:DicTekAuto,"
+                    ":DicTorAuto)");
+                insert.param("OPCODE").setInt(settings.Sys.OperatorCode);
+                insert.param("SankakuPlus").setInt(defaults.SankakuPlus);
+                insert.param("ColHeaderColor").setInt(defaults.ColHeaderColor);
+                insert.param("ColHeaderGradColor1").setInt(defaults.ColHeaderGradColor1);
+                insert.param("ColHeaderGradColor2").setInt(defaults.ColHeaderGradColor2);
+                insert.param("NetColor1").setInt(defaults.NetColor1);
+                insert.param("NetColor2").setInt(defaults.NetColor2);
+                insert.param("PLineColor1").setInt(defaults.PLineColor1);
+                insert.param("PLineColor2").setInt(defaults.PLineColor2);
+                insert.param("DICSWITCH").setInt(defaults.DICSWITCH);
+                insert.param("DicTekAuto").setInt(defaults.DicTekAuto);
+                insert.param("DicTorAuto").setInt(defaults.DicTorAuto);
+                insert.execute();
+                query.open();
+            }
+            TSysDefRec row;
+            row.OPCODE = query.field("OPCODE").asInt();
+            row.SankakuPlus = query.field("SankakuPlus").asInt();
+            row.ColHeaderColor = query.field("ColHeaderColor").asInt();
+            row.ColHeaderGradColor1 = query.field("ColHeaderGradColor1").asInt();
+            row.ColHeaderGradColor2 = query.field("ColHeaderGradColor2").asInt();
+            row.NetColor1 = query.field("NetColor1").asInt();
+            row.NetColor2 = query.field("NetColor2").asInt();
+            row.PLineColor1 = query.field("PLineColor1").asInt();
+            row.PLineColor2 = query.field("PLineColor2").asInt();
+            row.DICSWITCH = query.field("DICSWITCH").asInt();
+            row.DicTekAuto = query.field("DicTekAuto").asInt();
+            row.DicTorAuto = query.field("DicTorAuto").asInt();
+            row.Reserve1 = query.field("Reserve1").asInt();
+            row.setReserve2(query.field("Reserve2").asInt());
+            row.Reserve3 = query.field("Reserve3").asInt();
+            row.setReserve4(query.field("Reserve4").asInt());
+            row.Reserve5 = query.field("Reserve5").asInt();
+            row.ZenkaiDrive = query.field("ZenkaiDrive").asString();
+            query.close();
+
+            const TSystemIniRec free =
+                readSystemIniRow(m_databaseDEF, m_transactionDEF, kFreeDataSelectionRow);
+            const TSystemIniRec office =
+                readSystemIniRow(m_databaseDEF, m_transactionDEF, kOfficeRow);
+            readSystemCommonVariables();
+            own.commit();
+
+            m_sysDef = row;
+            settings.AutoShareTransfer = row.AutoShareTransfer;
+            settings.EraDates = row.EraDates;
+            settings.FreeDataSelection = free.RESERVE1;
+            m_officeIni = office;
+            const std::vector<std::string> lines = platform::splitLines(office.SSTR);
+            m_officeName = platform::valueOfLine(lines, "NAME").value_or("");
+            m_officeAddress = platform::valueOfLine(lines, "JYUSHO").value_or("");
+            m_officeTel = platform::valueOfLine(lines, "TEL").value_or("");
+            return true;
+        });
+}
+
+void TDM::readSystemCommonVariables() {
+    auto& settings = frameworkSettings();
+    // A variable that cannot be read has been reported; its switch keeps its value.
+    if (const auto check = funcGetSysReg(kDataCheckVariable, kRegInteger,
+                                         settings.Sys.GroupId * 10000 + kGroupWideOperator, "1")) {
+        settings.DataCheckSwitch = check->asInt();
+    }
+    if (const auto place = funcGetSysReg(kServerDataPlaceVariable, kRegInteger, "0")) {
+        settings.ServerDataPlace = place->asInt();
+    }
+}
+
+bool TDM::fnPutSysDef() {
+    const auto& settings = frameworkSettings();
+    // The data selection dialog and the wizard switch these in the settings.
+    m_sysDef.AutoShareTransfer = settings.AutoShareTransfer;
+    m_sysDef.EraDates = settings.EraDates;
+    TOwnTransaction own(m_transactionDEF);
+    return ReportedCall(
+        "TDM.fnPutSysDef", kSysDefPutFailed, &own, TFailureEnd::Rollback, false, [&] {
+            own.begin();
+            db::Query query(m_databaseDEF, m_transactionDEF);
+            query.setSql(
+                "UPDATE SYSDEF SET\n"
+                "SankakuPlus=:SankakuPlus,ColHeaderColor=:ColHeaderColor,"
+                "ColHeaderGradColor1=:ColHeaderGradColor1,ColHeaderGradColor2=:ColHeaderGradColor2,"
+                "\n"
+                "NetColor1=:NetColor1,NetColor2=:NetColor2,PLineColor1=:PLineColor1,"
+                "PLineColor2=:PLineColor2,\n"
+                "DICSWITCH=:DICSWITCH,DicTekAuto=:DicTekAuto,DicTorAuto=:DicTorAuto,\n"
+                "Reserve1=:Reserve1,Reserve2=:Reserve2,Reserve3=:Reserve3,Reserve4=:Reserve4,"
+                "Reserve5=:Reserve5,\n"
+                "ZenkaiDrive=:ZenkaiDrive\n"
+                "WHERE OPCODE=:OPCODE");
+            const TSysDefRec& row = m_sysDef;
+            query.param("OPCODE").setInt(settings.Sys.OperatorCode);
+            query.param("SankakuPlus").setInt(row.SankakuPlus);
+            query.param("ColHeaderColor").setInt(row.ColHeaderColor);
+            query.param("ColHeaderGradColor1").setInt(row.ColHeaderGradColor1);
+            query.param("ColHeaderGradColor2").setInt(row.ColHeaderGradColor2);
+            query.param("NetColor1").setInt(row.NetColor1);
+            query.param("NetColor2").setInt(row.NetColor2);
+            query.param("PLineColor1").setInt(row.PLineColor1);
+            query.param("PLineColor2").setInt(row.PLineColor2);
+            query.param("DICSWITCH").setInt(row.DICSWITCH);
+            query.param("DicTekAuto").setInt(row.DicTekAuto);
+            query.param("DicTorAuto").setInt(row.DicTorAuto);
+            query.param("Reserve1").setInt(row.Reserve1);
+            query.param("Reserve2").setInt(row.reserve2());
+            query.param("Reserve3").setInt(row.Reserve3);
+            query.param("Reserve4").setInt(row.reserve4());
+            query.param("Reserve5").setInt(row.Reserve5);
+            query.param("ZenkaiDrive").setString(row.ZenkaiDrive);
+            query.execute();
+            own.commit();
+            return true;
+        });
+}
+
+void TDM::DeleteLogonInfo() {
+    TOwnTransaction own(m_transactionDEF);
+    ReportedCall("TDM.DeleteLogonInfo", kLogonDeleteFailed, &own, TFailureEnd::Rollback, false,
+                 [&] {
+                     own.begin();
+                     db::Query query(m_databaseDEF, m_transactionDEF);
+                     query.setSql("DELETE FROM LOGONUSERLIST WHERE OPCODE=:OPCODE");
+                     query.param("OPCODE").setInt(frameworkSettings().Sys.OperatorCode);
+                     query.execute();
+                     own.commit();
+                     return true;
+                 });
+}
+
+void TDM::fnGetGengo() {
+    TOwnTransaction own(m_transactionDEF);
+    try {
+        own.begin();
+        db::Query query(m_databaseDEF, m_transactionDEF);
+        query.setSql("SELECT COUNT(*) AS RECCNT FROM GENGO");
+        query.open();
+        TGengoArray eras;
+        eras.reserve(static_cast<std::size_t>(std::max(0, query.field("RECCNT").asInt())));
+        query.setSql(
+            "SELECT GNAME,GSIGN,STARTDATE,YEAROFFSET FROM GENGO\nORDER BY YEAROFFSET DESC");
+        for (query.open(); !query.eof(); query.next()) {
+            TGengoRec era;
+            era.Name = query.field("GNAME").asString();
+            era.Sign = query.field("GSIGN").asString();
+            era.StartDate = query.field("STARTDATE").asDate();
+            era.YearOffset = query.field("YEAROFFSET").asInt();
+            eras.push_back(std::move(era));
+        }
+        query.close();
+        own.commit();
+        GengoTable() = std::move(eras);
+    } catch (const std::exception&) {
+        // Without the system's eras the calendar still works with the built-in ones.
+        own.rollback();
+    }
+    if (GengoTable().empty()) {
+        InstallBuiltInEras();
+    }
+}
+
+std::optional<TSystemIniRec> TDM::GetSysIni(int rec) {
+    TOwnTransaction own(m_transactionDEF);
+    return ReportedCall(
+        "TDM.GetSysIni", {}, &own, TFailureEnd::Rollback, std::optional<TSystemIniRec>(), [&] {
+            own.begin();
+            const TSystemIniRec row = readSystemIniRow(m_databaseDEF, m_transactionDEF, rec);
+            own.commit();
+            return row.REC == 0 ? std::nullopt : std::optional<TSystemIniRec>(row);
+        });
+}
+
+bool TDM::SetSysIni(const TSystemIniRec& row) {
+    TOwnTransaction own(m_transactionDEF);
+    return ReportedCall("TDM.SetSysIni", {}, &own, TFailureEnd::Rollback, false, [&] {
+        own.begin();
+        db::Query query(m_databaseDEF, m_transactionDEF);
+        query.setSql(
+            "UPDATE SYSTEMINI SET RESERVE1=:RESERVE1,RESERVE2=:RESERVE2,RESERVE3=:RESERVE3,\n"
+            "RESERVE4=:RESERVE4,RESERVE5=:RESERVE5,SSTR=:SSTR\n"
+            "WHERE REC=:REC");
+        const auto bind = [&row](db::Query& q) {
+            q.param("REC").setInt(row.REC);
+            q.param("RESERVE1").setInt(row.RESERVE1);
+            q.param("RESERVE2").setInt(row.RESERVE2);
+            q.param("RESERVE3").setInt(row.RESERVE3);
+            q.param("RESERVE4").setInt(row.RESERVE4);
+            q.param("RESERVE5").setInt(row.RESERVE5);
+            q.param("SSTR").setString(row.SSTR);
+        };
+        bind(query);
+        query.execute();
+        if (query.rowsAffected() == 0) {
+            query.setSql(
+                "INSERT INTO SYSTEMINI(REC,RESERVE1,RESERVE2,RESERVE3,RESERVE4,RESERVE5,SSTR)\n"
+                "VALUES(:REC,:RESERVE1,:RESERVE2,:RESERVE3,:RESERVE4,:RESERVE5,:SSTR)");
+            bind(query);
+            query.execute();
+        }
+        own.commit();
+        return true;
+    });
+}
+
+bool TDM::IsAllDataUser() const {
+    const auto& settings = frameworkSettings();
+    return settings.FreeDataSelection == 1 || settings.Sys.Jimusho == 1 ||
+           settings.Sys.JobLevel == 9;
+}
+
+// ---- the data list row of a closed dataset ----
+
+void TDM::updateDataListFromInfo(std::string_view folder, const TDataInfomationRec& info) {
+    const auto& settings = frameworkSettings();
+    const std::string path = platform::withoutTrailingDelimiter(folder);
+    const bool dataPlace = settings.ConnectMode == 1 && settings.ServerDataPlace > 0;
+    const std::string parentTable = dataPlace ? "DATALIST_EX" : "DATALIST";
+    const std::string placeCondition = dataPlace ? " AND (DATAPLACEREC=:DATAPLACEREC)" : "";
+
+    TOwnTransaction own(m_transactionDEF);
+    ReportedCall(
+        "TDataSentakuListCtl.UpdateDataListRecord", kListUpdateFailed, &own, TFailureEnd::Rollback,
+        false, [&] {
+            own.begin();
+            db::Query query(m_databaseDEF, m_transactionDEF);
+            const auto bindGroup = [&](db::Query& q) {
+                q.param("GROUPID").setInt(settings.Sys.GroupId);
+                if (q.hasParam("DATAPLACEREC")) {
+                    q.param("DATAPLACEREC").setInt(settings.ServerDataPlace);
+                }
+            };
+            // Rows registered under the folder itself (REC, ROWNO; ROWNO 0 for parents).
+            std::vector<std::pair<int, int>> rows;
+            query.setSql("SELECT REC FROM " + parentTable +
+                         "\nWHERE (GROUPID=:GROUPID) AND (UPPER(PASNAME)=:PASNAME)" +
+                         placeCondition);
+            bindGroup(query);
+            query.param("PASNAME").setString(platform::toUpperAscii(path));
+            for (query.open(); !query.eof(); query.next()) {
+                rows.emplace_back(query.field("REC").asInt(), 0);
+            }
+            query.setSql(
+                "SELECT REC,ROWNO FROM CHILD_DATALIST\n"
+                "WHERE (GROUPID=:GROUPID) AND (UPPER(PASNAME)=:PASNAME)");
+            bindGroup(query);
+            query.param("PASNAME").setString(platform::toUpperAscii(path));
+            for (query.open(); !query.eof(); query.next()) {
+                rows.emplace_back(query.field("REC").asInt(), query.field("ROWNO").asInt());
+            }
+            // A local working copy of shared data lies under the system data folder
+            // and is named after its list row.
+            const TDataListKey key = SplitLocalDataPath(path);
+            if (rows.empty() && settings.ConnectMode == 0 && key.Rec > 0) {
+                char number[16];
+                std::snprintf(number, sizeof number, "%.4d", key.Rec);
+                const std::string parentFolder = joinPath(settings.Sys.SysDataDir, number);
+                if (path == parentFolder) {
+                    rows.emplace_back(key.Rec, 0);
+                } else if (!key.ChildFolder.empty() &&
+                           path == joinPath(parentFolder, key.ChildFolder)) {
+                    query.setSql(
+                        "SELECT ROWNO,PASNAME FROM CHILD_DATALIST\n"
+                        "WHERE (GROUPID=:GROUPID) AND (REC=:REC)");
+                    bindGroup(query);
+                    query.param("REC").setInt(key.Rec);
+                    for (query.open(); !query.eof(); query.next()) {
+                        const std::string shared = platform::replaceAll(
+                            platform::withoutTrailingDelimiter(query.field("PASNAME").asString()),
+                            "\\", "/");
+                        if (platform::extractFileName(shared) == key.ChildFolder) {
+                            rows.emplace_back(key.Rec, query.field("ROWNO").asInt());
+                        }
+                    }
+                }
+            }
+            for (const auto& [rec, rowNo] : rows) {
+                const bool child = rowNo > 0;
+                query.setSql(
+                    "UPDATE " + (child ? std::string("CHILD_DATALIST") : parentTable) +
+                    "\nSET ENTTEXT=:ENTTEXT,SHOUGOU=:SHOUGOU,DATATYPE=:DATATYPE,CODETYPE=:CODETYPE,"
+                    "NENDO=:NENDO,KISHU=:KISHU,KIMATU=:KIMATU,TANTOU=:TANTOU,\n"
+                    "VER_MAJOR=:VER_MAJOR,VER_MINOR1=:VER_MINOR1,VER_MINOR2=:VER_MINOR2,"
+                    "VER_TEXT=:VER_TEXT,UPDATE_LOCK=:UPDATE_LOCK,DATACODE=:DATACODE\n"
+                    "WHERE (REC=:REC) AND (GROUPID=:GROUPID)" +
+                    (child ? std::string(" AND (ROWNO=:ROWNO)") : placeCondition));
+                bindGroup(query);
+                query.param("REC").setInt(rec);
+                if (child) {
+                    query.param("ROWNO").setInt(rowNo);
+                }
+                // An empty list name would turn the dataset into an empty area.
+                query.param("ENTTEXT").setString(info.DATALISTNAME.empty() ? info.SHOUGOU
+                                                                           : info.DATALISTNAME);
+                query.param("SHOUGOU").setString(info.SHOUGOU);
+                query.param("DATATYPE").setInt(info.DATAKBN);
+                query.param("CODETYPE").setInt(info.CODEKBN);
+                query.param("NENDO").setInt(info.NENDO);
+                for (const auto& [name, date] :
+                     {std::pair{"KISHU", info.KISHU}, {"KIMATU", info.KIMATU}}) {
+                    if (isDateSet(date)) {
+                        query.param(name).setDate(date);
+                    } else {
+                        query.param(name).setNull();
+                    }
+                }
+                query.param("TANTOU").setInt(info.TANTO);
+                query.param("VER_MAJOR").setInt(info.VerMajor);
+                query.param("VER_MINOR1").setInt(info.VerMinor1);
+                query.param("VER_MINOR2").setInt(info.VerMinor2);
+                query.param("VER_TEXT").setString(info.VERSION2);
+                query.param("UPDATE_LOCK").setInt(info.UPDATE_LOCK);
+                query.param("DATACODE").setString(info.CODE);
+                query.execute();
+            }
+            own.commit();
+            return true;
+        });
+}
+
+// ---- IDbReconnect ----
+
+bool TDM::systemConnected() const {
+    return m_databaseDEF.connected();
+}
+
+void TDM::forceCloseSystem() {
+    m_databaseDEF.forceClose();
+}
+
+bool TDM::reconnectSystem() {
+    return fnAccDefConnected({}, true);
+}
+
+bool TDM::datasetConnected() const {
+    return m_databaseDAT.connected();
+}
+
+void TDM::forceCloseDataset() {
+    m_databaseDAT.forceClose();
+}
+
+bool TDM::datasetHasParams() const {
+    return !m_databaseDAT.params().empty();
+}
+
+bool TDM::reconnectDataset() {
+    return fnAccDatConnected({}, frameworkSettings().Sys.CurrentDataPath, false);
+}
+
+std::string TDM::datasetDatabaseName() const {
+    if (!m_databaseDAT.connected()) {
+        return {};
+    }
+    const std::string& name = m_databaseDAT.name();
+    // "host:path" names the path on the server; a local path has no colon.
+    const auto colon = name.find(':');
+    return name.empty() || name[0] == '/' || colon == std::string::npos ? name
+                                                                        : name.substr(colon + 1);
+}
+
+// ---- SettingReader ----
+
+int TDM::readInteger(std::string_view group, std::string_view item, int defaultValue) {
+    return ReadAccReg(group, item, kRegInteger, std::to_string(defaultValue)).asInt();
+}
+
+}  // namespace rendo

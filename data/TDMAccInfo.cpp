@@ -1,0 +1,556 @@
+// The data module's reads of the connected dataset: its basic settings, the
+// operator's right and usual facility, its version and small lookups.
+
+#include <array>
+#include <cstdio>
+
+#include "data/EDataModuleError.h"
+#include "data/ReportedCall.h"
+#include "data/TDM.h"
+#include "data/TOwnTransaction.h"
+#include "db/Query.h"
+#include "depreciation/AccInf.h"
+#include "platform/FrameworkSettings.h"
+#include "platform/StringUtil.h"
+
+namespace rendo {
+
+using platform::frameworkSettings;
+
+namespace {
+
+constexpr const char* kAccInfoFailed = "基本情報の取得に失敗しました。\n";
+constexpr const char* kNoAccDef1 = "基本設定(ACCDEF1)のレコードが見つかりませんでした。";
+constexpr const char* kDataTypeRefused =
+    "このプログラムでは、該当のデータタイプを処理することが出来ません。";
+constexpr const char* kCodeTypeRefused =
+    "このプログラムでは、該当のコードタイプを処理することが出来ません。";
+constexpr const char* kSisetuFailed = "通常使用するデータ（本・支店）の取得に失敗しました。";
+constexpr const char* kMedicalWithoutSisetu =
+    "このデータは医療法人データですが、施設管理がおこなわれていません。\n"
+    "データが損傷している可能性があります。";
+constexpr const char* kVersionFailed = "データベースのバージョンの取得に失敗しました。";
+constexpr const char* kTotalNameFailed = "集計名称の取得に失敗しました。";
+
+constexpr const char* kBasicGroup = "基本設定";
+constexpr const char* kDepreciationGroup = "減価償却設定";
+constexpr const char* kCommunicationGroup = "通信設定";
+
+// The total groups whose names TACCINF carries, in its order.
+constexpr std::array<const char*, 6> kTotalGroups{"5880", "5580", "5680", "5780", "5688", "5790"};
+// The name columns of ACCTOTALNAME, the only ones that may be formatted into SQL.
+constexpr std::array<std::string_view, 3> kTotalNameColumns{"PLUSNAME", "MINUSNAME", "TOTALNAME"};
+
+constexpr int kCorporation = 1;
+constexpr int kIndividual = 2;
+constexpr int kMedicalCorporation = 3;
+
+std::string withNumber(const char* message, const char* label, int value) {
+    return std::string(message) + "(" + label + "=" + std::to_string(value) + ")";
+}
+
+// A tax rate kept as a fixed-point number, as the whole percent it is.
+int wholeNumber(const db::QueryField& field) {
+    const std::int64_t raw = field.asMoney();
+    return static_cast<int>((raw + (raw >= 0 ? 5000 : -5000)) / 10000);
+}
+
+// Blanks around a password typed in either width do not count.
+std::string stripBlanks(std::string text) {
+    static const std::string kFullWidthBlank = "　";
+    for (bool changed = true; changed;) {
+        changed = false;
+        const std::string trimmed = platform::trim(text);
+        if (trimmed != text) {
+            text = trimmed;
+            changed = true;
+        }
+        if (platform::startsWith(text, kFullWidthBlank)) {
+            text.erase(0, kFullWidthBlank.size());
+            changed = true;
+        }
+        if (platform::endsWith(text, kFullWidthBlank)) {
+            text.erase(text.size() - kFullWidthBlank.size());
+            changed = true;
+        }
+    }
+    return text;
+}
+
+std::string versionText(int major, int minor1, int minor2) {
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%d.%d.%d", major, minor1, minor2);
+    return buffer;
+}
+
+}  // namespace
+
+bool TDM::fnGetAccInfo() {
+    TOwnTransaction own(m_transactionDAT);
+    return ReportedCall("TDM.fnGetAccInfo", kAccInfoFailed, &own, TFailureEnd::Commit, false, [&] {
+        own.begin();
+        TACCINF a;
+        {
+            db::Query q(m_databaseDAT, m_transactionDAT);
+            q.setSql("SELECT * FROM ACCDEF1");
+            q.open();
+            if (q.eof()) {
+                throw EDataModuleError(kNoAccDef1);
+            }
+            const auto str = [&q](const char* name) { return q.field(name).asString(); };
+            const auto num = [&q](const char* name) { return q.field(name).asInt(); };
+            const auto date = [&q](const char* name) { return q.field(name).asDate(); };
+            a.GROUPID = num("GROUPID");
+            a.ENTTEXT = str("ENTTEXT");
+            a.SERIAL = str("SERIAL");
+            a.TANTOU = num("TANTOU");
+            a.GYOUSHU = num("GYOUSHU");
+            a.DATATYPE = num("DATATYPE");
+            a.CODETYPE = num("CODETYPE");
+            a.DataTypeName = GetDataTypeName(a.DATATYPE);
+            a.CodeTypeName = GetCodeTypeName(a.DATATYPE, a.CODETYPE, false);
+            a.SCODE1 = str("SCODE1");
+            a.SCODE2 = str("SCODE2");
+            a.SKANA = str("SKANA");
+            a.SHOUGOU = str("SHOUGOU");
+            a.POST = str("POST");
+            a.ADD1 = str("ADD1");
+            a.ADD2 = str("ADD2");
+            a.TEL = str("TEL");
+            a.AO_ADD1 = str("AO_ADD1");
+            a.AO_ADD2 = str("AO_ADD2");
+            a.AO_KANA = str("AO_KANA");
+            a.AO_SIMEI = str("AO_SIMEI");
+            a.AO_GYOUSHU = str("AO_GYOUSHU");
+            a.AO_YAGO = str("AO_YAGO");
+            a.AO_KANYU = str("AO_KANYU");
+            a.AO_TEL = str("AO_TEL");
+            a.AO_SHOKUGYO1 = str("AO_SHOKUGYO1");
+            a.AO_SHOKUGYO2 = str("AO_SHOKUGYO2");
+            a.MAIL = str("MAIL");
+            a.zzKISHU = date("ZZKISHU");
+            a.zKISHU = date("ZKISHU");
+            a.NENDO = num("NENDO");
+            a.KISHU = date("KISHU");
+            a.KIMATU = date("KIMATU");
+            a.KAISI = date("KAISI");
+            a.SIME = num("SIME");
+            a.KAISINO = num("KAISINO");
+            a.GENGOU_FLG = num("GENGOU_FLG");
+            a.GENGOU_HOSEI = num("GENGOU_HOSEI");
+            a.GENGOU_NAME = str("GENGOU_NAME");
+            a.YAKUMEI1 = str("YAKUMEI1");
+            a.YAKUMEI2 = str("YAKUMEI2");
+            a.YAKUMEI3 = str("YAKUMEI3");
+            for (int i = 0; i < 5; ++i) {
+                const std::string n = std::to_string(i + 1);
+                a.OLD_TAX_RATE[i] = wholeNumber(q.field("OLD_TAX_RATE" + n));
+                a.NEW_TAX_RATE[i] = wholeNumber(q.field("NEW_TAX_RATE" + n));
+                a.CHG_DAYS[i] = q.field("CHG_DAYS" + n).asDate();
+                a.GENKA_HWORD[i] = q.field("GENKA_HWORD" + n).asString();
+            }
+            a.CALCU = num("CALCU");
+            a.TAXU_HASUU = num("TAXU_HASUU");
+            a.TAXH_HASUU = num("TAXH_HASUU");
+            a.TAXDEFUH = num("TAXDEFUH");
+            a.TAXKANNI = num("TAXKANNI");
+            a.TAXJIGYOU = num("TAXJIGYOU");
+            a.GENKAPRINT = num("GENKAPRINT");
+            a.KANSA_LOCK = num("KANSA_LOCK");
+            a.KANSA_FIXDATE = date("KANSA_FIXDATE");
+            a.KANSA_DATE = date("KANSA_DATE");
+            a.TEGATADICSW = num("TEGATADICSW");
+            a.CASHFLOWSW = num("CASHFLOWSW");
+            a.SDAI_HASUU1 = num("SDAI_HASUU1");
+            a.SDAI_HASUU2 = num("SDAI_HASUU2");
+            a.CONVERT = num("CONVERT");
+            a.SHOUHYOU = num("SHOUHYOU");
+            a.SITEN = num("SITEN");
+            a.BUMON = num("BUMON");
+            a.DATALOCK = num("DATALOCK");
+            a.GENKA_USE = num("GENKA_USE");
+            a.FUMEI_KCODE = str("FUMEI_KCODE");
+            a.PASWORD = str("PASWORD");
+            // Columns of later data versions: an older dataset lacks them.
+            const auto optional = [&](const char* column) {
+                return fnExistence_Field("ACCDEF1", column);
+            };
+            a.KESSAN_KIKAN = optional("KESSAN_KIKAN") ? num("KESSAN_KIKAN") : 0;
+            a.CASHFLOW_KIKAN1 = optional("CASHFLOW_KIKAN1") ? num("CASHFLOW_KIKAN1") : 0;
+            a.CASHFLOW_KIKAN2 = optional("CASHFLOW_KIKAN2") ? num("CASHFLOW_KIKAN2") : 0;
+            a.SDAI_HASUU3 = optional("SDAI_HASUU3") ? num("SDAI_HASUU3") : 0;
+            a.GENKA_HWORD[5] = optional("GENKA_HWORD6") ? str("GENKA_HWORD6") : "";
+            a.WEB_HOLDER = optional("WEB_HOLDER") ? str("WEB_HOLDER") : "";
+            a.KURIKOSI1 = optional("KURIKOSI1") ? num("KURIKOSI1") : a.TAXDEFUH;
+            a.KURIKOSI2 = optional("KURIKOSI2") ? num("KURIKOSI2") : a.TAXDEFUH;
+        }
+
+        for (std::size_t i = 0; i < kTotalGroups.size(); ++i) {
+            a.TotalNames[i] = fnGetAccTotalName(kTotalGroups[i], "PLUSNAME");
+        }
+        a.IryouHoujin = IsIryouHoujinData(a.DATATYPE, a.CODETYPE);
+
+        // The accounts that the framework addresses by name; those of other
+        // kinds of data stay empty.
+        a.Genkin = SetSystemCode("現金");
+        a.KaribaraiTax = SetSystemCode("仮払消費税");
+        a.KariukeTax = SetSystemCode("仮受消費税");
+        a.KurikosiRieki = SetSystemCode(a.IryouHoujin ? "前期繰越利益" : "繰越利益剰余金");
+        a.Syokuchi = SetSystemCode("諸口");
+        if (a.DATATYPE == kCorporation) {
+            a.UketoriTegata = SetSystemCode("受取手形");
+            a.WaribikiTegata = SetSystemCode("割引手形");
+            a.UragakiTegata = SetSystemCode("裏書手形");
+        }
+        if (a.DATATYPE == kIndividual) {
+            a.JigyounusiKasi = SetSystemCode("事業主貸");
+            a.JigyounusiKari = SetSystemCode("事業主借");
+            a.Motoirekin = SetSystemCode("元入金");
+        }
+        if (a.IryouHoujin) {
+            a.Kyuuryou = SetSystemCode("給料");
+            a.Syouyo = SetSystemCode("賞与");
+            a.SyouyoHikiate = SetSystemCode("賞与引当金繰入額");
+            a.TaisyokuKyuufu = SetSystemCode("退職給付費用");
+        }
+        {
+            db::Query q(m_databaseDAT, m_transactionDAT);
+            q.setSql("SELECT USERCODE FROM KAMOKUMST WHERE KCODE=:KCODE");
+            q.param("KCODE").setString(a.FUMEI_KCODE);
+            q.open();
+            // An account code without an account has no user code.
+            a.FUMEI_KCODE = q.field("USERCODE").asString();
+        }
+
+        deriveAccPeriods(a);
+
+        const auto integer = [this](const char* group, const char* item) {
+            return ReadAccReg(group, item, kRegInteger, "0").asInt();
+        };
+        a.KakoMeisai = integer(kBasicGroup, "過去明細取り込み");
+        try {
+            a.GassanKbn = integer(kBasicGroup, "合算データ区分");
+        } catch (const std::exception&) {
+            a.GassanKbn = 0;  // a dataset without consolidation settings is an ordinary one
+        }
+        a.GassanCount = integer(kBasicGroup, "合算データ数");
+        a.IkkatuZeinuki = integer(kBasicGroup, "一括税抜処理");
+        a.KamokuKeta = integer(kBasicGroup, "科目コード桁数");
+        a.HojoKeta = integer(kBasicGroup, "補助コード桁数");
+        a.BumonKeta = integer(kBasicGroup, "部門コード桁数");
+        a.Keika250Setting = integer(kDepreciationGroup, "250%定率法で償却する経過措置");
+        a.Keika200Setting = integer(kDepreciationGroup, "200%定率法で償却する経過措置");
+        a.PrintKikanKbn = integer(kBasicGroup, "印刷用期間使用区分");
+        a.PrintKISHU = ReadAccReg(kBasicGroup, "印刷用期間（期首）", kRegDate, "").asDate();
+        a.PrintKIMATU = ReadAccReg(kBasicGroup, "印刷用期間（期末）", kRegDate, "").asDate();
+        a.KobetuGenkaKbn = integer(kBasicGroup, "個別原価使用区分");
+        a.KobetuGenkaName =
+            ReadAccReg(kBasicGroup, "個別原価別名", kRegText, "個別原価").asString();
+        a.KobetuGenkaKeta = integer(kBasicGroup, "個別原価コード桁数");
+        a.SharpUse = std::to_string(integer(kBasicGroup, "＃USE"));
+        // Kept scrambled by the accounting product, which alone can read them:
+        // the rows are read (and so exist) but their values count as empty.
+        ReadAccReg(kBasicGroup, "＃KEY", kRegText, "");
+        ReadAccReg(kBasicGroup, "＃VALUE", kRegText, "");
+        a.SharpKey.clear();
+        a.SharpValue.clear();
+        a.CloudKbn = integer(kCommunicationGroup, "クラウド区分");
+
+        if (a.BUMON != 0) {
+            db::Query q(m_databaseDAT, m_transactionDAT);
+            q.setSql("SELECT COUNT(BCODE) AS RECCNT FROM BUMONMST\nWHERE BCODE<>''");
+            q.open();
+            a.BumonCount = q.field("RECCNT").asInt();
+        }
+        {
+            db::Query q(m_databaseDAT, m_transactionDAT);
+            q.setSql(
+                "SELECT MAJOR,MINOR1,MINOR2 FROM ACCVERSION\n"
+                "ORDER BY MAJOR DESC,MINOR1 DESC,MINOR2 DESC");
+            q.open();
+            a.VersionMajor = q.field("MAJOR").asInt();
+            a.VersionMinor1 = q.field("MINOR1").asInt();
+            a.VersionMinor2 = q.field("MINOR2").asInt();
+        }
+        own.commit();
+
+        if (a.VersionMajor > 6) {
+            // Enciphered by the accounting product; this program cannot read it.
+            ReadAccReg(kBasicGroup, "データパスワードV2", kRegText, "");
+            a.DataPassword.clear();
+        } else {
+            a.DataPassword =
+                stripBlanks(ReadAccReg(kBasicGroup, "データパスワード", kRegText, "").asString());
+        }
+
+        accInf() = std::move(a);
+        m_dataVersion =
+            versionText(accInf().VersionMajor, accInf().VersionMinor1, accInf().VersionMinor2);
+        return true;
+    });
+}
+
+std::string TDM::GetDataTypeName(int dataType) {
+    switch (dataType) {
+        case kCorporation:
+            return "法人";
+        case kIndividual:
+            return "個人";
+        case kMedicalCorporation:
+            return "医療法人";
+        default:
+            throw EDataModuleError(withNumber(kDataTypeRefused, "DataType", dataType));
+    }
+}
+
+std::string TDM::GetCodeTypeName(int dataType, int codeType, bool join) {
+    std::string name;
+    switch (dataType) {
+        case kCorporation:
+            if (codeType != 1) {
+                throw EDataModuleError(withNumber(kDataTypeRefused, "CodeType", codeType));
+            }
+            break;
+        case kMedicalCorporation:
+            if (codeType != 1) {
+                throw EDataModuleError(withNumber(kCodeTypeRefused, "CodeType", codeType));
+            }
+            break;
+        case kIndividual: {
+            static constexpr std::array<const char*, 4> kNames{"一般", "不動産", "クリニック",
+                                                               "農業"};
+            if (codeType < 1 || codeType > 4) {
+                throw EDataModuleError(withNumber(kCodeTypeRefused, "CodeType", codeType));
+            }
+            name = kNames[static_cast<std::size_t>(codeType - 1)];
+            break;
+        }
+        default:
+            throw EDataModuleError(withNumber(kDataTypeRefused, "DataType", dataType));
+    }
+    if (!join) {
+        return name;
+    }
+    return GetDataTypeName(dataType) + (name.empty() ? "" : "／" + name);
+}
+
+bool TDM::IsIryouHoujinData(int dataType, int codeType) {
+    return dataType == kMedicalCorporation && codeType == 1;
+}
+
+bool TDM::fnCheckDataRight() {
+    if (IsAllDataUser()) {
+        return true;
+    }
+    TOwnTransaction own(m_transactionDAT);
+    return ReportedCall("TDM.fnCheckDataRight", {}, &own, TFailureEnd::Rollback, false, [&] {
+        own.begin();
+        db::Query q(m_databaseDAT, m_transactionDAT);
+        q.setSql(
+            "SELECT OD.OPCODE,OD.SCODE FROM OPDEFSISETU OD\n"
+            "INNER JOIN OPLICENSE OL ON (OD.OPCODE=OL.OPCODE)\n"
+            "WHERE OD.OPCODE=:OPCODE");
+        q.param("OPCODE").setInt(frameworkSettings().Sys.OperatorCode);
+        q.open();
+        const bool granted = !q.eof();
+        q.close();
+        own.commit();
+        return granted;
+    });
+}
+
+std::string TDM::GetXstrValue(std::string_view xstr, std::string_view key) {
+    return platform::valueOfLine(platform::splitLines(xstr), key).value_or("");
+}
+
+std::string TDM::GetOpeDefSisetu() {
+    TOwnTransaction own(m_transactionDAT);
+    return ReportedCall(
+        "TDM.GetOpeDefSisetu", kSisetuFailed, &own, TFailureEnd::Rollback, std::string(), [&] {
+            own.begin();
+            const TACCINF& a = accInf();
+            const bool medical = a.IryouHoujin;
+            const bool allData = IsAllDataUser();
+            db::Query q(m_databaseDAT, m_transactionDAT);
+            if (allData && !medical) {
+                q.setSql(a.SITEN != 0
+                             ? "SELECT SCODE,SNAME,1 AS JIGYOKBN,XSTR FROM SISETUMST\n"
+                               "WHERE SCODE=(SELECT MIN(SCODE) FROM SISETUMST WHERE SCODE<>'')"
+                             : "SELECT ' ' AS SCODE,SHOUGOU AS SNAME,1 AS JIGYOKBN,0 AS XSTR "
+                               "FROM ACCDEF1");
+            } else if (allData) {
+                if (a.SITEN == 0) {
+                    throw EDataModuleError(kMedicalWithoutSisetu);
+                }
+                q.setSql(
+                    "SELECT SCODE,SNAME,MB_JIGYOU AS JIGYOKBN,XSTR FROM SISETUMST\n"
+                    "WHERE SCODE=(SELECT MIN(SCODE) FROM SISETUMST WHERE (SCODE<>'') AND "
+                    "(SCODE<>'00'))");
+            } else {
+                q.setSql(std::string(medical ? "SELECT O.SCODE,S.SNAME,S.MB_JIGYOU AS JIGYOKBN,"
+                                               "S.XSTR FROM OPDEFSISETU O\n"
+                                             : "SELECT O.SCODE,S.SNAME,1 AS JIGYOKBN,S.XSTR FROM "
+                                               "OPDEFSISETU O\n") +
+                         "INNER JOIN SISETUMST S ON (O.SCODE=S.SCODE)\n"
+                         "WHERE OPCODE=:OPCODE");
+                q.param("OPCODE").setInt(frameworkSettings().Sys.OperatorCode);
+            }
+            std::string name;
+            bool found = false;
+            const auto take = [&] {
+                for (q.open(); !q.eof(); q.next()) {
+                    found = true;
+                    const std::string code = q.field("SCODE").asString();
+                    m_sisetuCode = code.empty() ? " " : code;
+                    m_jigyoKbn = q.field("JIGYOKBN").asInt();
+                    const auto color =
+                        platform::parseInteger(GetXstrValue(q.field("XSTR").asString(), "COLOR"));
+                    const long long value = color.value_or(0);
+                    m_sisetuColor = value <= 0 ? kDefaultSisetuColor : static_cast<int>(value);
+                    name = q.field("SNAME").asString();
+                }
+            };
+            take();
+            if (!found && medical) {
+                // Medical data keep their head facility under the code 00.
+                q.setSql(
+                    "SELECT SCODE,SNAME,MB_JIGYOU AS JIGYOKBN,XSTR FROM SISETUMST\n"
+                    "WHERE SCODE='00'");
+                take();
+            }
+            own.commit();
+            return name;
+        });
+}
+
+std::string TDM::fnGetDataBaseVer() {
+    std::string version = "0.0.0";
+    TOwnTransaction own(m_transactionDAT);
+    ReportedCall("TDM.fnGetDataBaseVer", kVersionFailed, &own, TFailureEnd::Rollback, false, [&] {
+        own.begin();
+        db::Query q(m_databaseDAT, m_transactionDAT);
+        q.setSql("SELECT MAJOR,MINOR1,MINOR2 FROM ACCVERSION WHERE REC=1");
+        q.open();
+        if (!q.eof()) {
+            version = versionText(q.field("MAJOR").asInt(), q.field("MINOR1").asInt(),
+                                  q.field("MINOR2").asInt());
+        }
+        q.close();
+        own.commit();
+        m_dataVersion = version;
+        return true;
+    });
+    return version;
+}
+
+std::string TDM::fnGetAccTotalName(std::string_view group, std::string_view column) {
+    TOwnTransaction own(m_transactionDAT);
+    return ReportedCall(
+        "TDM.fnGetAccTotalName", kTotalNameFailed, &own, TFailureEnd::Rollback, std::string(), [&] {
+            const std::string name = platform::toUpperAscii(column);
+            if (std::find(kTotalNameColumns.begin(), kTotalNameColumns.end(), name) ==
+                kTotalNameColumns.end()) {
+                throw std::invalid_argument("ACCTOTALNAME has no name column \"" +
+                                            std::string(column) + "\"");
+            }
+            own.begin();
+            db::Query q(m_databaseDAT, m_transactionDAT);
+            q.setSql("SELECT " + name + " FROM ACCTOTALNAME\nWHERE KGROUP=:KGROUP");
+            q.param("KGROUP").setString(group);
+            std::string total;
+            for (q.open(); !q.eof(); q.next()) {
+                total = q.field(name).asString();
+            }
+            own.commit();
+            return total;
+        });
+}
+
+bool TDM::fnExistence_Table(std::string_view table) {
+    TOwnTransaction own(m_transactionDAT);
+    own.begin();
+    db::Query q(m_databaseDAT, m_transactionDAT);
+    q.setSql(
+        "SELECT Count(*) AS RECCNT FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME=:Table_NAME");
+    q.param("Table_NAME").setString(table);
+    q.open();
+    const bool exists = q.field("RECCNT").asInt() > 0;
+    q.close();
+    own.commit();
+    return exists;
+}
+
+bool TDM::fnExistence_Field(std::string_view table, std::string_view field) {
+    TOwnTransaction own(m_transactionDAT);
+    own.begin();
+    db::Query q(m_databaseDAT, m_transactionDAT);
+    q.setSql(
+        "SELECT count(*) AS RECCNT FROM RDB$RELATION_FIELDS WHERE (RDB$RELATION_NAME=:TABLE_NAME) "
+        "AND (RDB$FIELD_NAME=:FIELD_NAME )");
+    q.param("TABLE_NAME").setString(table);
+    q.param("FIELD_NAME").setString(field);
+    q.open();
+    const bool exists = q.field("RECCNT").asInt() > 0;
+    q.close();
+    own.commit();
+    return exists;
+}
+
+TSystemAccount TDM::SetSystemCode(std::string_view accountName) {
+    TOwnTransaction own(m_transactionDAT);
+    own.begin();
+    db::Query q(m_databaseDAT, m_transactionDAT);
+    q.setSql(
+        "SELECT A.KCODE,K.USERCODE FROM ACCDEF2 A\n"
+        "INNER JOIN KAMOKUMST K ON (A.KCODE=K.KCODE)\n"
+        "WHERE A.KNAME=:NAME");
+    q.param("NAME").setString(accountName);
+    q.open();
+    TSystemAccount account{q.field("KCODE").asString(), q.field("USERCODE").asString()};
+    q.close();
+    own.commit();
+    return account;
+}
+
+int TDM::GetYukouSiwakeCount(std::string_view scode) {
+    TOwnTransaction own(m_transactionDAT);
+    own.begin();
+    db::Query q(m_databaseDAT, m_transactionDAT);
+    if (scode.empty()) {
+        q.setSql("SELECT SUM(SIWAKECOUNT) AS SWKCNT FROM SISETUMST");
+    } else {
+        q.setSql("SELECT SIWAKECOUNT AS SWKCNT FROM SISETUMST\nWHERE (SCODE=:SCODE)");
+        q.param("SCODE").setString(scode);
+    }
+    q.open();
+    const int count = q.field("SWKCNT").asInt();
+    q.close();
+    own.commit();
+    return count;
+}
+
+int TDM::GetUpDelSiwakeCount(std::string_view scode) {
+    TOwnTransaction own(m_transactionDAT);
+    own.begin();
+    db::Query q(m_databaseDAT, m_transactionDAT);
+    std::string sql =
+        "SELECT COUNT(REC) AS SWKCNT FROM SIWAKE\nWHERE (DELFLG IN (1,2) AND TAISHAKU=1)";
+    if (!scode.empty()) {
+        sql += " AND (SCODE=:SCODE)";
+    }
+    q.setSql(sql);
+    if (!scode.empty()) {
+        q.param("SCODE").setString(scode);
+    }
+    q.open();
+    const int count = q.field("SWKCNT").asInt();
+    q.close();
+    own.commit();
+    return count;
+}
+
+int TDM::GetSiwakeCount(std::string_view scode) {
+    return GetYukouSiwakeCount(scode) + GetUpDelSiwakeCount(scode);
+}
+
+}  // namespace rendo

@@ -1,0 +1,423 @@
+// The data module's file operations, local (mode 0) or through the server
+// procedures of the system database (mode 1), and the database services:
+// attached databases, validation, backup and restore.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <filesystem>
+
+#include "data/DbErrorReport.h"
+#include "data/ReportedCall.h"
+#include "data/TDM.h"
+#include "data/TOwnTransaction.h"
+#include "db/FbError.h"
+#include "db/Query.h"
+#include "db/Services.h"
+#include "platform/FrameworkSettings.h"
+#include "platform/MessageDialog.h"
+#include "platform/Paths.h"
+#include "platform/StringUtil.h"
+
+namespace rendo {
+
+using platform::frameworkSettings;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kLocal = 0;
+constexpr int kServer = 1;
+
+// Validation outcomes that do not mean damage: the engine could not read the
+// file at all (I/O error) or found nothing to lock (a database being created).
+constexpr int kIoError = 335544344;
+constexpr int kLockError = 335544325;
+
+constexpr std::array<std::string_view, 3> kFileOperations{"FEXIST", "FCOPY", "FDEL"};
+constexpr std::array<std::string_view, 3> kFolderOperations{"DEXIST", "MKDIR", "RMDIR"};
+
+constexpr const char* kShortNameFailed =
+    "サーバーからのファイル名の変換(LongToShort)に失敗しました。";
+constexpr const char* kInConnectionFailed = "データベースの使用情報の取得に失敗しました。";
+constexpr const char* kBackupFailed = "データベースのバックアップに失敗しました。";
+constexpr const char* kBackupMoveFailed = "データベースバックアップファイルのMoveに失敗しました。";
+constexpr const char* kRestoreFailed = "データベースのリストアに失敗しました。";
+
+template <std::size_t N>
+bool contains(const std::array<std::string_view, N>& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::string text(std::string_view view) {
+    return std::string(view);
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool copyLocalFile(const std::string& source, const std::string& target) {
+    std::error_code error;
+    if (!isRegularFile(source)) {
+        return false;
+    }
+    return fs::copy_file(source, target, fs::copy_options::overwrite_existing, error) && !error;
+}
+
+// A file moved within one file system is renamed; across file systems it is
+// copied, and the source deleted only when the copy is complete.
+bool moveLocalFile(const std::string& source, const std::string& target) {
+    if (::rename(source.c_str(), target.c_str()) == 0) {
+        return true;
+    }
+    if (errno != EXDEV) {
+        return false;
+    }
+    return copyLocalFile(source, target) && ::unlink(source.c_str()) == 0;
+}
+
+// The file name part compared the way the framework compares paths: without case.
+bool samePath(std::string_view a, std::string_view b) {
+    return platform::equalsIgnoreCase(a, b);
+}
+
+}  // namespace
+
+// ---- files and folders ----
+
+bool TDM::OpFileExists(std::string_view path, int mode) {
+    if (mode == kLocal) {
+        return platform::fileExists(path);
+    }
+    return mode == kServer && ServerFileOperation("FEXIST", path, {});
+}
+
+bool TDM::OpDirExists(std::string_view path, int mode) {
+    if (mode == kLocal) {
+        return platform::dirExists(path);
+    }
+    return mode == kServer && ServerFileOperation("DEXIST", path, {});
+}
+
+bool TDM::OpMkDir(std::string_view path, int mode) {
+    if (mode == kLocal) {
+        return platform::makeFolder(path);
+    }
+    return mode == kServer && ServerFileOperation("MKDIR", path, {});
+}
+
+bool TDM::OpRmDir(std::string_view path, int mode) {
+    if (mode == kLocal) {
+        // Only an empty folder, and never the root.
+        return !path.empty() && !platform::isRootPath(path) && ::rmdir(text(path).c_str()) == 0;
+    }
+    return mode == kServer && ServerFileOperation("RMDIR", path, {});
+}
+
+bool TDM::OpFileDelete(std::string_view path, int mode) {
+    if (mode == kLocal) {
+        return isRegularFile(text(path)) && ::unlink(text(path).c_str()) == 0;
+    }
+    return mode == kServer && ServerFileOperation("FDEL", path, {});
+}
+
+bool TDM::OpFileMove(std::string_view source, std::string_view target, int mode) {
+    if (mode == kLocal) {
+        return moveLocalFile(text(source), text(target));
+    }
+    // The server only copies and deletes: the source goes only after a copy
+    // that succeeded, so a failed move never loses the file.
+    return mode == kServer && ServerFileOperation("FCOPY", source, target) &&
+           ServerFileOperation("FDEL", source, {});
+}
+
+bool TDM::OpFileCopy(std::string_view source, std::string_view target, int mode) {
+    if (mode == kLocal) {
+        return copyLocalFile(text(source), text(target));
+    }
+    return mode == kServer && ServerFileOperation("FCOPY", source, target);
+}
+
+std::string TDM::OpShortPath(std::string_view path, int mode) {
+    if (mode == kLocal) {
+        // Linux keeps long names: the normal form of the path stands for it.
+        if (path.empty()) {
+            return {};
+        }
+        const std::string normal = fs::path(text(path)).lexically_normal().string();
+        return normal.empty() ? text(path) : platform::withoutTrailingDelimiter(normal);
+    }
+    return mode == kServer ? ServerLongToShortFileName(path) : std::string();
+}
+
+bool TDM::ServerFileOperation(std::string_view operation, std::string_view path1,
+                              std::string_view path2) {
+    const std::string name = platform::toUpperAscii(operation);
+    const bool fileOperation = contains(kFileOperations, name);
+    if (!fileOperation && !contains(kFolderOperations, name)) {
+        return false;
+    }
+    if (path1.empty() || (name == "FCOPY" && path2.empty())) {
+        return false;
+    }
+    const std::string message = "サーバーへのファイル操作(" + name + ")に失敗しました。";
+
+    bool connectedHere = false;
+    TOwnTransaction own(m_transactionDEF);
+    const bool done =
+        ReportedCall("TDM.ServerFileOperation", message, &own, TFailureEnd::Rollback, false, [&] {
+            if (!m_databaseDEF.connected()) {
+                connectedHere = fnAccDefConnected({}, false);
+            }
+            own.begin();
+            db::Query q(m_databaseDEF, m_transactionDEF);
+            if (fileOperation) {
+                q.setSql("SELECT WBOOL FROM FILEOPERATION(:MODE,:FILEPATH1,:FILEPATH2)");
+                q.param("FILEPATH2").setString(path2);
+            } else {
+                q.setSql("SELECT WBOOL FROM DIRECTORYTEST(:MODE,:FILEPATH1)");
+            }
+            q.param("MODE").setString(name);
+            q.param("FILEPATH1").setString(path1);
+            q.open();
+            const bool result = q.field("WBOOL").asInt() == 1;
+            q.close();
+            own.commit();
+            return result;
+        });
+    if (connectedHere && m_databaseDEF.connected()) {
+        try {
+            m_databaseDEF.disconnect();
+        } catch (const std::exception&) {
+            m_databaseDEF.forceClose();
+        }
+    }
+    return done;
+}
+
+std::string TDM::ServerLongToShortFileName(std::string_view longName) {
+    bool connectedHere = false;
+    TOwnTransaction own(m_transactionDEF);
+    std::string shortName =
+        ReportedCall("TDM.ServerLongToShortFileName", kShortNameFailed, &own, TFailureEnd::Rollback,
+                     std::string(), [&] {
+                         if (!m_databaseDEF.connected()) {
+                             connectedHere = fnAccDefConnected({}, false);
+                         }
+                         own.begin();
+                         db::Query q(m_databaseDEF, m_transactionDEF);
+                         q.setSql("SELECT SHORTNAME FROM LONGTOSHORTFILENAME(:LONGNAME)");
+                         q.param("LONGNAME").setString(longName);
+                         q.open();
+                         std::string result = q.field("SHORTNAME").asString();
+                         q.close();
+                         own.commit();
+                         return result;
+                     });
+    if (connectedHere && m_databaseDEF.connected()) {
+        try {
+            m_databaseDEF.disconnect();
+        } catch (const std::exception&) {
+            m_databaseDEF.forceClose();
+        }
+    }
+    return shortName;
+}
+
+// ---- database services ----
+
+std::string TDM::serviceServer(int protocol, std::string_view host) const {
+    return protocol == kProtocolLocal ? std::string() : text(host);
+}
+
+void TDM::serviceLine(const std::string& line) const {
+    if (ServiceOutputHook) {
+        ServiceOutputHook(line);
+    }
+}
+
+bool TDM::AccDatInConnection(int which, std::string_view host, bool keep, std::string_view folder) {
+    const auto& settings = frameworkSettings();
+    if (which != kSystemDatabase && which != kDatasetDatabase) {
+        return false;
+    }
+    const std::string server = host.empty() ? settings.Sys.DbHostName : text(host);
+    const int mode = settings.ConnectMode;
+    const std::string file = which == kSystemDatabase ? settings.DataDefFile : settings.DataFile;
+    const std::string wanted =
+        OpShortPath(platform::toLowerAscii(platform::joinPath(folder, file)), mode);
+    db::Database& own = which == kSystemDatabase ? m_databaseDEF : m_databaseDAT;
+    // The module's own attachment would always count; it is let go for the
+    // question unless the caller keeps it.
+    const bool letGo = !keep && own.connected();
+    std::vector<std::string> names;
+    const bool asked = ReportedCall(
+        "TDM.AccDatInConnection", kInConnectionFailed, nullptr, TFailureEnd::Rollback, false, [&] {
+            if (letGo) {
+                own.disconnect();
+            }
+            const bool tcp = mode != 0 && server != "127.0.0.1";
+            db::Services services(tcp ? server : std::string(), settings.Sys.DbUserName,
+                                  settings.Sys.DbPassword);
+            names = services.attachedDatabases();
+            return true;
+        });
+    if (letGo && !own.connected()) {
+        ReportedCall("TDM.AccDatInConnection", kInConnectionFailed, nullptr, TFailureEnd::Rollback,
+                     false, [&] {
+                         own.connect();
+                         return true;
+                     });
+    }
+    if (!asked) {
+        return false;
+    }
+    for (const std::string& name : names) {
+        if (OpShortPath(platform::toLowerAscii(name), mode) == wanted) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TDM::fnDataValidate(int protocol, std::string_view host, std::string_view databaseFile) {
+    const auto& settings = frameworkSettings();
+    const bool wasConnected = m_databaseDAT.connected();
+    bool undamaged = false;
+    try {
+        // Validation needs the database to itself.
+        if (wasConnected) {
+            m_databaseDAT.disconnect();
+        }
+        db::Services services(serviceServer(protocol, host), settings.Sys.DbUserName,
+                              settings.Sys.DbPassword);
+        bool damageReported = false;
+        services.validate(text(databaseFile), [&](const std::string& line) {
+            if (!platform::trim(line).empty()) {
+                damageReported = true;
+            }
+        });
+        undamaged = !damageReported;
+    } catch (const db::FbError& error) {
+        undamaged = error.status() == kIoError || error.status() == kLockError;
+    } catch (const std::exception&) {
+        undamaged = false;
+    }
+    if (wasConnected && !m_databaseDAT.connected()) {
+        try {
+            m_databaseDAT.connect();
+        } catch (const db::FbError& error) {
+            ReportDbError(error, "TDM.fnDataValidate", {}, true);
+        }
+    }
+    return undamaged;
+}
+
+int TDM::CallDataCheckHook(std::string_view host, std::string_view folder, int force, int quiet) {
+    if (force != 1 && frameworkSettings().DataCheckSwitch != 1) {
+        return 1;
+    }
+    if (!DataCheckHook) {
+        return 1;
+    }
+    return DataCheckHook(text(host), text(folder), quiet);
+}
+
+TDataListKey TDM::GetDataListRec(std::string_view folder) {
+    const auto& settings = frameworkSettings();
+    if (settings.ConnectMode == kLocal) {
+        return SplitLocalDataPath(folder);
+    }
+    TOwnTransaction own(m_transactionDEF);
+    return ReportedCall("TDM.GetDataListRec", {}, &own, TFailureEnd::Rollback, TDataListKey(), [&] {
+        own.begin();
+        db::Query q(m_databaseDEF, m_transactionDEF);
+        q.setSql(
+            "SELECT REC FROM DATALIST\n"
+            "WHERE (GROUPID=:GROUPID) AND (UPPER(PASNAME)=:PASNAME)");
+        q.param("GROUPID").setInt(settings.Sys.GroupId);
+        q.param("PASNAME").setString(platform::toUpperAscii(folder));
+        TDataListKey key;
+        for (q.open(); !q.eof(); q.next()) {
+            key.Rec = q.field("REC").asInt();
+        }
+        own.commit();
+        return key;
+    });
+}
+
+bool TDM::BackupFDB(int protocol, std::string_view host, bool direct, std::string_view backupFile,
+                    std::string_view databaseFile) {
+    const auto& settings = frameworkSettings();
+    const std::string target = text(backupFile);
+    // Unless asked to write directly, the backup goes to a temporary file
+    // beside the database, so an old backup stays intact until the new one is whole.
+    const std::string temporary =
+        direct ? target
+               : platform::joinPath(platform::extractFileDir(databaseFile),
+                                    platform::changeFileExt(settings.DataBackupFile, ".fb_"));
+    const bool done =
+        ReportedCall("TDM.BackupFDB", kBackupFailed, nullptr, TFailureEnd::Rollback, false, [&] {
+            db::Services services(serviceServer(protocol, host), settings.Sys.DbUserName,
+                                  settings.Sys.DbPassword);
+            services.backup(text(databaseFile), temporary, db::Services::BackupOptions{},
+                            [this](const std::string& line) { serviceLine(line); });
+            return true;
+        });
+    if (!done || direct || samePath(temporary, target)) {
+        return done;
+    }
+    const int mode = settings.ConnectMode;
+    if (OpFileExists(target, mode)) {
+        OpFileDelete(target, mode);
+    }
+    if (!OpFileMove(temporary, target, mode)) {
+        platform::showMessage(kBackupMoveFailed, platform::MsgType::Error);
+        return false;
+    }
+    return true;
+}
+
+bool TDM::RestoreFDB(int protocol, std::string_view host, int flag, std::string_view backupFile,
+                     std::string_view databaseFile) {
+    const auto& settings = frameworkSettings();
+    const std::string lowerName = platform::toLowerAscii(databaseFile);
+    const bool dataset =
+        lowerName.find(platform::toLowerAscii(settings.DataFile)) != std::string::npos;
+    return ReportedCall(
+        "TDM.RestoreFDB", kRestoreFailed, nullptr, TFailureEnd::Rollback, false, [&] {
+            // A restore over a database refuses every attachment, this module's own
+            // included; the restored dataset is connected again below.
+            if (dataset && m_databaseDAT.connected()) {
+                m_databaseDAT.disconnect();
+            }
+            db::Services services(serviceServer(protocol, host), settings.Sys.DbUserName,
+                                  settings.Sys.DbPassword);
+            db::Services::RestoreOptions options;
+            options.pageSize = 16384;
+            options.buffers = 4096;
+            options.replace = true;
+            options.deactivateIndexes = flag == 0;
+            services.restore(text(backupFile), text(databaseFile), options,
+                             [this](const std::string& line) { serviceLine(line); });
+            if (dataset) {
+                // Nobody works in a restored dataset yet.
+                if (!fnAccDatConnected(host, platform::extractFileDir(databaseFile), false)) {
+                    return false;
+                }
+                TOwnTransaction own(m_transactionDAT);
+                own.begin();
+                db::Query q(m_databaseDAT, m_transactionDAT);
+                q.setSql("DELETE FROM OPINF");
+                q.execute();
+                own.commit();
+            }
+            return true;
+        });
+}
+
+}  // namespace rendo

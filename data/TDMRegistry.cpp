@@ -1,0 +1,332 @@
+// The settings registries: ACCREG, ACCREG_BLOB_BINARY and MSD_HOUKOKU of the
+// dataset (their failures pass to the caller) and SYSREG of the installation
+// (reported here).
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <stdexcept>
+
+#include "data/ReportedCall.h"
+#include "data/TDM.h"
+#include "data/TOwnTransaction.h"
+#include "db/Query.h"
+#include "platform/AtomicFile.h"
+#include "platform/Cp932.h"
+#include "platform/FrameworkSettings.h"
+#include "platform/Paths.h"
+#include "platform/StringUtil.h"
+
+namespace rendo {
+
+using platform::frameworkSettings;
+
+namespace {
+
+constexpr const char* kSysRegGetFailed = "システム共通変数の取得に失敗しました。";
+constexpr const char* kSysRegPutFailed = "システム共通変数の保存に失敗しました。";
+
+constexpr std::string_view kPicture = "画像";
+constexpr std::string_view kBmp = "BMP";
+constexpr std::string_view kJpg = "JPG";
+constexpr std::string_view kMemo = "メモ";
+
+// The file extension of a picture type word; empty for anything else.
+std::string pictureExtension(std::string_view typeWord) {
+    if (typeWord == kPicture || typeWord == kBmp) {
+        return ".bmp";
+    }
+    if (typeWord == kJpg) {
+        return ".jpg";
+    }
+    return {};
+}
+
+std::string temporaryFolder() {
+    const std::string& folder = frameworkSettings().TemporaryDir;
+    if (!folder.empty() && platform::dirExists(folder)) {
+        return folder;
+    }
+    return std::filesystem::temp_directory_path().string();
+}
+
+// "accreg-yyyymmddhhnnss.ext" in the temporary folder; a picture read in the
+// same second as another gets a number, so that neither is overwritten.
+std::string pictureFileName(const std::string& extension) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &local);
+    const std::string folder = temporaryFolder();
+    std::string path = platform::joinPath(folder, std::string("accreg-") + stamp + extension);
+    for (int n = 1; std::filesystem::exists(path); ++n) {
+        path = platform::joinPath(
+            folder, std::string("accreg-") + stamp + "-" + std::to_string(n) + extension);
+    }
+    return path;
+}
+
+// A memo is kept as the accounting product keeps lines: code page 932, each
+// line ended by CR LF.
+std::string memoBytes(std::string_view text) {
+    std::string bytes;
+    for (const std::string& line : platform::splitLines(text)) {
+        bytes += platform::utf8ToCp932(line) + "\r\n";
+    }
+    return bytes;
+}
+
+std::string memoText(const std::string& bytes) {
+    return platform::join(platform::splitLines(platform::cp932ToUtf8(bytes)), "\n");
+}
+
+}  // namespace
+
+TRegValue TDM::readAccRegIn(db::Transaction& transaction, std::string_view group,
+                            std::string_view item, std::string_view typeWord,
+                            std::string_view defaultText) {
+    db::Query q(m_databaseDAT, transaction);
+    q.setSql("SELECT ATYPE,ATEXT FROM ACCREG WHERE AGROUP=:AGROUP AND ACODE=:ACODE ");
+    q.param("AGROUP").setString(group);
+    q.param("ACODE").setString(item);
+    q.open();
+    std::string text;
+    if (!q.eof()) {
+        text = q.field("ATEXT").asString();
+        q.close();
+    } else {
+        q.close();
+        text = std::string(defaultText);
+        // A setting read once exists from then on, holding its default.
+        q.setSql(
+            "INSERT INTO ACCREG(AGROUP,ACODE,ATYPE,ATEXT) VALUES(:AGROUP,:ACODE,:ATYPE,:ATEXT)");
+        q.param("AGROUP").setString(group);
+        q.param("ACODE").setString(item);
+        q.param("ATYPE").setString(typeWord);
+        q.param("ATEXT").setString(defaultText);
+        q.execute();
+    }
+    return RegTextToValue(typeWord, text, TRegTable::AccReg);
+}
+
+TRegValue TDM::ReadAccReg(std::string_view group, std::string_view item, std::string_view typeWord,
+                          std::string_view defaultText) {
+    TOwnTransaction own(m_transactionDAT);
+    own.begin();
+    TRegValue value = readAccRegIn(m_transactionDAT, group, item, typeWord, defaultText);
+    own.commit();
+    return value;
+}
+
+void TDM::WriteAccReg(std::string_view group, std::string_view item, std::string_view typeWord,
+                      const TRegValue& value) {
+    // Formatted first: a value that is not of the kind never reaches the table.
+    const std::string text = RegValueToText(typeWord, value, TRegTable::AccReg).value_or("");
+    TOwnTransaction own(m_transactionDAT);
+    own.begin();
+    db::Query q(m_databaseDAT, m_transactionDAT);
+    q.setSql(
+        "SELECT COUNT(AGROUP) AS RECCNT FROM ACCREG\n"
+        "WHERE (AGROUP=:AGROUP) AND (ACODE=:ACODE)");
+    q.param("AGROUP").setString(group);
+    q.param("ACODE").setString(item);
+    q.open();
+    const bool exists = q.field("RECCNT").asInt() > 0;
+    q.close();
+    if (exists) {
+        // The row keeps the type word it was created with.
+        q.setSql("UPDATE ACCREG SET ATEXT=:ATEXT\nWHERE AGROUP=:AGROUP AND ACODE=:ACODE");
+    } else {
+        q.setSql(
+            "INSERT INTO ACCREG(AGROUP,ACODE,ATYPE,ATEXT)\n"
+            "VALUES(:AGROUP,:ACODE,:ATYPE,:ATEXT)");
+        q.param("ATYPE").setString(typeWord);
+    }
+    q.param("AGROUP").setString(group);
+    q.param("ACODE").setString(item);
+    q.param("ATEXT").setString(text);
+    q.execute();
+    own.commit();
+}
+
+void TDM::DeleteAccReg(std::string_view group, std::string_view item) {
+    TOwnTransaction own(m_transactionDAT);
+    own.begin();
+    db::Query q(m_databaseDAT, m_transactionDAT);
+    q.setSql("DELETE FROM ACCREG\nWHERE (AGROUP=:AGROUP) AND (ACODE=:ACODE)");
+    q.param("AGROUP").setString(group);
+    q.param("ACODE").setString(item);
+    q.execute();
+    own.commit();
+}
+
+std::optional<std::string> TDM::ReadAccRegBlob(std::string_view group, std::string_view item) {
+    TOwnTransaction own(m_transactionDAT);
+    own.begin();
+    db::Query q(m_databaseDAT, m_transactionDAT);
+    q.setSql(
+        "SELECT FGROUP,FKEY,FTYPE,FVALUE FROM ACCREG_BLOB_BINARY\n"
+        "WHERE FGROUP=:FGROUP AND FKEY=:FKEY");
+    q.param("FGROUP").setString(group);
+    q.param("FKEY").setString(item);
+    q.open();
+    std::optional<std::string> value;
+    if (!q.eof()) {
+        const std::string type = q.field("FTYPE").asString();
+        const std::string extension = pictureExtension(type);
+        if (!extension.empty()) {
+            const std::string path = pictureFileName(extension);
+            platform::writeFileAtomically(path, q.field("FVALUE").asBlob());
+            value = path;
+        } else if (type == kMemo) {
+            value = memoText(q.field("FVALUE").asBlob());
+        }
+    }
+    q.close();
+    own.commit();
+    return value;
+}
+
+void TDM::WriteAccRegBlob(std::string_view group, std::string_view item, std::string_view typeWord,
+                          std::string_view value) {
+    std::optional<std::string> bytes;
+    if (!pictureExtension(typeWord).empty()) {
+        bytes = platform::readFileBytes(std::string(value));
+        if (!bytes) {
+            throw std::runtime_error("the picture file \"" + std::string(value) +
+                                     "\" does not exist");
+        }
+    } else if (typeWord == kMemo) {
+        bytes = memoBytes(value);
+    }
+    TOwnTransaction own(m_transactionDAT);
+    own.begin();
+    db::Query q(m_databaseDAT, m_transactionDAT);
+    q.setSql(
+        "SELECT COUNT(FGROUP) AS RECCNT FROM ACCREG_BLOB_BINARY\n"
+        "WHERE (FGROUP=:FGROUP) AND (FKEY=:FKEY)");
+    q.param("FGROUP").setString(group);
+    q.param("FKEY").setString(item);
+    q.open();
+    const bool exists = q.field("RECCNT").asInt() > 0;
+    q.close();
+    q.setSql(exists ? "UPDATE ACCREG_BLOB_BINARY SET FTYPE=:FTYPE,FVALUE=:FVALUE\n"
+                      "WHERE FGROUP=:FGROUP AND FKEY=:FKEY"
+                    : "INSERT INTO ACCREG_BLOB_BINARY(FGROUP,FKEY,FTYPE,FVALUE)\n"
+                      "VALUES(:FGROUP,:FKEY,:FTYPE,:FVALUE)");
+    q.param("FGROUP").setString(group);
+    q.param("FKEY").setString(item);
+    q.param("FTYPE").setString(typeWord);
+    if (bytes) {
+        q.param("FVALUE").setBlob(*bytes);
+    } else {
+        q.param("FVALUE").setNull();
+    }
+    q.execute();
+    own.commit();
+}
+
+std::string TDM::ReadReportText(std::string_view group, std::string_view item,
+                                std::string_view typeWord, std::string_view defaultText) {
+    std::string value = defaultText.empty() ? std::string(" ") : std::string(defaultText);
+    TOwnTransaction own(m_transactionDAT);
+    own.begin();
+    db::Query q(m_databaseDAT, m_transactionDAT);
+    q.setSql("SELECT MDTEXT1 FROM MSD_HOUKOKU WHERE MDGROUP=:MDGROUP AND MDCODE=:MDCODE ");
+    q.param("MDGROUP").setString(group);
+    q.param("MDCODE").setString(item);
+    q.open();
+    if (!q.eof()) {
+        const std::string text = q.field("MDTEXT1").asString();
+        if (!text.empty()) {
+            value = text;
+        }
+        q.close();
+    } else {
+        q.close();
+        q.setSql(
+            "INSERT INTO MSD_HOUKOKU(MDGROUP,MDCODE,MDTYPE,MDTEXT1) "
+            "VALUES(:MDGROUP,:MDCODE,:MDTYPE,:MDTEXT1)");
+        q.param("MDGROUP").setString(group);
+        q.param("MDCODE").setString(item);
+        q.param("MDTYPE").setString(typeWord);
+        q.param("MDTEXT1").setString(defaultText);
+        q.execute();
+    }
+    own.commit();
+    return value;
+}
+
+std::optional<TRegValue> TDM::funcGetSysReg(std::string_view item, std::string_view typeWord,
+                                            int opCode, std::string_view defaultText) {
+    TOwnTransaction own(m_transactionDEF);
+    return ReportedCall(
+        "TDM.funcGetSysReg", kSysRegGetFailed, &own, TFailureEnd::Rollback,
+        std::optional<TRegValue>(), [&] {
+            own.begin();
+            db::Query q(m_databaseDEF, m_transactionDEF);
+            q.setSql("SELECT STEXT FROM SYSREG WHERE OPCODE=:OPCODE AND SCODE=:SCODE ");
+            q.param("OPCODE").setInt(opCode);
+            q.param("SCODE").setString(item);
+            q.open();
+            std::string text;
+            if (!q.eof()) {
+                text = q.field("STEXT").asString();
+                q.close();
+            } else {
+                q.close();
+                text = std::string(defaultText);
+                q.setSql(
+                    "INSERT INTO SYSREG(OPCODE,SCODE,STYPE,STEXT) "
+                    "VALUES(:OPCODE,:SCODE,:STYPE,:STEXT )");
+                q.param("OPCODE").setInt(opCode);
+                q.param("SCODE").setString(item);
+                q.param("STYPE").setString(typeWord);
+                q.param("STEXT").setString(defaultText);
+                q.execute();
+            }
+            own.commit();
+            return std::optional<TRegValue>(RegTextToValue(typeWord, text, TRegTable::SysReg));
+        });
+}
+
+std::optional<TRegValue> TDM::funcGetSysReg(std::string_view item, std::string_view typeWord,
+                                            std::string_view defaultText) {
+    return funcGetSysReg(item, typeWord, frameworkSettings().Sys.OperatorCode, defaultText);
+}
+
+bool TDM::funcPutSysReg(std::string_view item, std::string_view typeWord, int opCode,
+                        const TRegValue& value) {
+    TOwnTransaction own(m_transactionDEF);
+    return ReportedCall(
+        "TDM.funcPutSysReg", kSysRegPutFailed, &own, TFailureEnd::Rollback, false, [&] {
+            const std::string text =
+                RegValueToText(typeWord, value, TRegTable::SysReg).value_or("");
+            own.begin();
+            db::Query q(m_databaseDEF, m_transactionDEF);
+            q.setSql(
+                "SELECT COUNT(OPCODE) AS RECCNT FROM SYSREG WHERE OPCODE=:OPCODE AND SCODE=:SCODE");
+            q.param("OPCODE").setInt(opCode);
+            q.param("SCODE").setString(item);
+            q.open();
+            const bool exists = q.field("RECCNT").asInt() > 0;
+            q.close();
+            if (exists) {
+                q.setSql("UPDATE SYSREG SET STEXT=:STEXT WHERE OPCODE=:OPCODE AND SCODE=:SCODE ");
+            } else {
+                q.setSql(
+                    "INSERT INTO SYSREG(OPCODE,SCODE,STYPE,STEXT) "
+                    "VALUES(:OPCODE,:SCODE,:STYPE,:STEXT )");
+                q.param("STYPE").setString(typeWord);
+            }
+            q.param("OPCODE").setInt(opCode);
+            q.param("SCODE").setString(item);
+            q.param("STEXT").setString(text);
+            q.execute();
+            own.commit();
+            return true;
+        });
+}
+
+}  // namespace rendo
