@@ -1,0 +1,231 @@
+#include "depreciation/TKojinKessansyoIO.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include "db/FbError.h"
+#include "db/Transaction.h"
+#include "depreciation/GenkaSyokyakuSisanCalc.h"
+#include "platform/MessageDialog.h"
+
+namespace rendo {
+
+namespace {
+
+std::string nowText() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y/%m/%d %H:%M:%S", &local);
+    return text;
+}
+
+double moneyAsDouble(Money value) {
+    return static_cast<double>(value.raw()) / Money::kScale;
+}
+
+}  // namespace
+
+TKojinKessansyoIO::TKojinKessansyoIO(IKessansyoContext& context, const TKessansyoForm& form)
+    : m_context(context),
+      m_form(form),
+      m_query(context.datasetDatabase(), context.datasetTransaction()),
+      m_businessKind(context.operatorBusinessKind()),
+      m_taxDefuh(context.liveAccInf().TAXDEFUH) {
+    InitStatement();
+}
+
+void TKojinKessansyoIO::SetTransaction(db::Transaction& transaction) {
+    m_query.setTransaction(transaction);
+}
+
+void TKojinKessansyoIO::InitStatement() {
+    const TACCINF& inf = m_context.liveAccInf();
+    m_statement = TKessansyoRec{};
+    m_statement.KISHU = inf.KISHU;
+    m_statement.KIMATU = inf.KIMATU;
+    m_statement.CreatedAt = nowText();
+    m_statement.SHOUGOU = inf.SHOUGOU;
+    m_statement.AO_SIMEI = inf.AO_SIMEI;
+    m_statement.AO_YAGO = inf.AO_YAGO;
+    m_statement.AO_ADD1 = inf.AO_ADD1;
+    m_statement.AO_ADD2 = inf.AO_ADD2;
+    m_statement.AO_TEL = inf.AO_TEL;
+    m_statement.AO_GYOUSHU = inf.AO_GYOUSHU;
+    m_statement.GenkaRows.assign(static_cast<size_t>(m_form.rowLimit), TGenkaSyokyakuRec{});
+}
+
+void TKojinKessansyoIO::Run(int /*option*/) {
+    InitStatement();
+    m_completed = false;
+    db::Transaction& transaction = m_query.transaction();
+    const bool started = !transaction.active();
+    try {
+        if (started) {
+            transaction.start();
+        }
+        BuildGenkaRows();
+        if (started) {
+            transaction.commit();
+        }
+        m_completed = true;
+    } catch (const db::FbError& error) {
+        m_query.close();
+        if (started) {
+            m_context.reportDbError(error, m_form.errorContext, kFailureMessage);
+            CloseTransaction(transaction);
+        }
+    } catch (const std::exception& error) {
+        m_query.close();
+        if (started) {
+            platform::showMessage(std::string(kFailureMessage) + "\n\n[詳細情報]\n" + error.what(),
+                                  platform::MsgType::Error, platform::MsgButtons::Ok);
+            CloseTransaction(transaction);
+        }
+    }
+}
+
+void TKojinKessansyoIO::CloseTransaction(db::Transaction& transaction) noexcept {
+    // What was read stays read; a connection that is gone cannot commit, and
+    // then the transaction is let go so that nothing stays open behind it.
+    try {
+        if (transaction.active()) {
+            transaction.commit();
+        }
+    } catch (...) {
+        try {
+            transaction.rollback();
+        } catch (...) {
+        }
+    }
+}
+
+int TKojinKessansyoIO::Count(const char* sql, bool withPeriod) {
+    m_query.setSql(sql);
+    if (withPeriod) {
+        const TACCINF& inf = m_context.liveAccInf();
+        m_query.param("KIKAN1").setDate(inf.KISHU);
+        m_query.param("KIKAN2").setDate(inf.KIMATU);
+    }
+    m_query.open();
+    const int count = m_query.eof() ? 0 : m_query.field("RECCNT").asInt();
+    m_query.close();
+    return count;
+}
+
+void TKojinKessansyoIO::BuildGenkaRows() {
+    m_assetList.clear();
+    m_smallAssetList.clear();
+    Money costs;            // S1
+    Money businessAmounts;  // S2
+
+    const int assetCount =
+        Count("SELECT COUNT(REC) AS RECCNT FROM KS_SISAN\nWHERE GSHOUHOU<>5", false);
+    m_assetList.reserve(static_cast<size_t>(assetCount));
+    const int smallCount = Count(
+        "SELECT COUNT(REC) AS RECCNT FROM KS_SISAN\nWHERE (GSHOUHOU=5)\n"
+        "AND (SYUTODATE>=:KIKAN1 AND SYUTODATE<=:KIKAN2)",
+        true);
+    m_smallAssetList.reserve(static_cast<size_t>(smallCount));
+    m_statement.HasSmallAssetTotal = smallCount > 0;
+    const int smallFlag = m_statement.HasSmallAssetTotal ? 1 : 0;
+    m_statement.GenkaOverflow = assetCount + smallFlag > m_form.rowLimit;
+
+    TGenkaSyokyakuSisanCalc calc(m_context.datasetDatabase(), m_context.datasetTransaction(),
+                                 m_context.settingReader(), m_context.liveAccInf());
+    calc.SetTransaction(m_query.transaction());
+    calc.AccInf() = m_context.liveAccInf();
+
+    // The lists are sized by their counts, but an asset belongs where the
+    // calculator's view puts it: an asset without a method code counts in
+    // neither list and is still an ordinary asset, and a small asset dated
+    // after the year counts as acquired on its first day. Such assets extend
+    // their list instead of being lost.
+    m_query.setSql(m_form.listSql);
+    m_query.open();
+    TGenkaSyokyakuSisanRec result;
+    while (!m_query.eof()) {
+        calc.CalcAsset(m_query.field("REC").asInt(), result);
+        TGenkaSyokyakuRec row = RowFrom(result);
+        row.MEISYOU = m_query.field("MEISYOU").asString();
+        row.SURYO = moneyAsDouble(Money::fromTenThousandths(m_query.field("SURYO").asMoney()));
+        row.TEKIYO = m_query.field("TEKIYO").asString();
+        if (m_form.general) {
+            row.SYOUKINKEI = Money::fromTenThousandths(m_query.field("SYOUKINKEI").asMoney());
+        }
+        if (result.GSHOUHOU == 5) {
+            if (result.InPeriod) {
+                costs += row.SYUTOKIN;
+                businessAmounts += row.BusinessAmount;
+                m_smallAssetList.push_back(std::move(row));
+            }
+        } else {
+            m_assetList.push_back(std::move(row));
+        }
+        m_query.next();
+    }
+    m_query.close();
+
+    if (m_statement.GenkaOverflow) {
+        m_statement.GenkaNote = "別紙参照";
+        if (m_statement.HasSmallAssetTotal) {
+            m_assetList.push_back(SmallAssetTotalRow(costs, businessAmounts));
+        }
+        return;
+    }
+    size_t next = 0;
+    for (; next < m_assetList.size() && next < m_statement.GenkaRows.size(); ++next) {
+        m_statement.GenkaRows[next] = m_assetList[next];
+    }
+    if (m_statement.HasSmallAssetTotal && next < m_statement.GenkaRows.size()) {
+        m_statement.GenkaRows[next] = SmallAssetTotalRow(costs, businessAmounts);
+    }
+}
+
+TGenkaSyokyakuRec TKojinKessansyoIO::RowFrom(const TGenkaSyokyakuSisanRec& result) const {
+    TGenkaSyokyakuRec row;
+    row.RateKind = result.RateKind;
+    row.AcqDate = result.AcqDate;
+    row.SYUTOKIN = result.SYUTOKIN;
+    row.GuaranteedAmount = Money::fromExtended(result.GuaranteedAmount);
+    row.KISOKIN = result.KISOKIN;
+    row.GSHOUHOU = result.GSHOUHOU;
+    row.TAIYOUYY = result.TAIYOUYY;
+    row.Rate = moneyAsDouble(result.SYOURITU);
+    row.Months = result.SYOUKIKANEND - result.SYOUKIKANSTR + 1;
+    row.FUTUSYOUKIN = result.FUTUSYOUKIN;
+    row.WARISYOUKIN = result.WARISYOUKIN;
+    row.SYOUKINKEI = result.SYOUKINKEI;
+    row.JIGYOUWARIAI = moneyAsDouble(result.JIGYOUWARIAI);
+    row.BusinessAmount = result.BusinessAmount;
+    row.MATUMISYOUKIN = result.MATUMISYOUKIN;
+    row.OpeningValue = result.OpeningValue;
+    row.KAITEISYUTOKUKAGAKU = result.KAITEISYUTOKUKAGAKU;
+    row.RevisedRate = Money::fromTenThousandths(std::llround(result.RevisedRate * Money::kScale));
+    row.SummaryRow = 0;
+    if (m_form.general) {
+        row.TEIRITU250 = result.TEIRITU250;
+        row.TEIRITU200 = result.TEIRITU200;
+        row.SYUTOKUKAGAKUCHOSEI = result.SYUTOKUKAGAKUCHOSEI;
+    }
+    return row;
+}
+
+TGenkaSyokyakuRec TKojinKessansyoIO::SmallAssetTotalRow(Money costs, Money businessAmounts) const {
+    TGenkaSyokyakuRec row;
+    row.RateKind = 0;
+    row.MEISYOU = m_smallAssetList.empty() ? std::string() : m_smallAssetList.front().MEISYOU;
+    row.SURYO = 0;
+    row.AcqDate = m_context.liveAccInf().KIMATU;
+    row.SYUTOKIN = costs;
+    row.GSHOUHOU = 5;
+    row.BusinessAmount = businessAmounts;
+    row.TEKIYO = "措法28の2";
+    row.SummaryRow = 1;
+    return row;
+}
+
+}  // namespace rendo

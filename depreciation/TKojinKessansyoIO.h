@@ -1,0 +1,71 @@
+#pragma once
+
+#include <string>
+
+#include "db/Query.h"
+#include "depreciation/GenkaSyokyakuRec.h"
+#include "depreciation/GenkaSyokyakuSisanRec.h"
+#include "depreciation/IKessansyoContext.h"
+#include "depreciation/TKessansyoRec.h"
+
+namespace rendo {
+
+// What sets the three forms of the statement apart for the depreciation rows.
+struct TKessansyoForm {
+    int rowLimit;              // depreciation rows the form holds
+    const char* listSql;       // the asset listing, ordered by management number
+    const char* errorContext;  // names the form in the error log
+    bool general;              // the general form carries the transitional flags
+};
+
+// Reads an individual's blue-return settlement statement from the open
+// dataset and, as part of it, builds the statement's depreciation rows by
+// running the depreciation calculator over every asset of the ledger. The
+// income-tax export uses only the two lists: AssetList (every asset whose
+// method is not 5, in ledger order) and SmallAssetList (the small assets
+// acquired within the year).
+class TKojinKessansyoIO {
+public:
+    virtual ~TKojinKessansyoIO() = default;
+    TKojinKessansyoIO(const TKojinKessansyoIO&) = delete;
+    TKojinKessansyoIO& operator=(const TKojinKessansyoIO&) = delete;
+
+    void SetTransaction(db::Transaction& transaction);
+
+    // Fills the statement and both lists in one transaction (started here
+    // unless the caller's is active). A failure is reported to the user when
+    // this call started the transaction and dropped otherwise; either way Run
+    // returns, the lists holding what was built before the failure, and
+    // Completed() tells whether they are whole.
+    void Run(int option);
+    bool Completed() const { return m_completed; }
+
+    const TGenkaSyokyakuRecArray& AssetList() const { return m_assetList; }
+    const TGenkaSyokyakuRecArray& SmallAssetList() const { return m_smallAssetList; }
+    const TKessansyoRec& Statement() const { return m_statement; }
+
+    static constexpr const char* kFailureMessage = "青色申告決算書レコードの取得に失敗しました。";
+
+protected:
+    TKojinKessansyoIO(IKessansyoContext& context, const TKessansyoForm& form);
+
+private:
+    void InitStatement();
+    void BuildGenkaRows();
+    int Count(const char* sql, bool withPeriod);
+    TGenkaSyokyakuRec RowFrom(const TGenkaSyokyakuSisanRec& result) const;
+    TGenkaSyokyakuRec SmallAssetTotalRow(Money costs, Money businessAmounts) const;
+    void CloseTransaction(db::Transaction& transaction) noexcept;
+
+    IKessansyoContext& m_context;
+    TKessansyoForm m_form;
+    db::Query m_query;
+    int m_businessKind = 0;  // JIGYOKBN of the operator's usual facility
+    int m_taxDefuh = 0;      // TAXDEFUH of the basic settings
+    TKessansyoRec m_statement;
+    TGenkaSyokyakuRecArray m_assetList;
+    TGenkaSyokyakuRecArray m_smallAssetList;
+    bool m_completed = false;
+};
+
+}  // namespace rendo
