@@ -113,7 +113,9 @@ std::string TAppInfoReader::MessageFor(int result) {
     }
 }
 
-bool TAppInfoReader::IsPartnerEdition(const TAppInfo& info) { return info.OEM == "KestrelData"; }
+bool TAppInfoReader::IsPartnerEdition(const TAppInfo& info) {
+    return info.OEM == "KestrelData";
+}
 
 void TAppInfoReader::CopyToFramework(const TAppInfo& info, platform::TFrameworkSettings& settings) {
     settings.CompanyName = info.CompanyName;

@@ -1,0 +1,449 @@
+#include "app/TCommandLineExport.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <stdexcept>
+
+#include "app/AppInfo.h"
+#include "app/Environment.h"
+#include "app/EnvironmentError.h"
+#include "app/TIntermediateFileSummary.h"
+#include "app/TVersionCheck.h"
+#include "data/AppTermination.h"
+#include "data/DbErrorInfo.h"
+#include "data/DbErrorReport.h"
+#include "data/EnvironmentFile.h"
+#include "data/TDM.h"
+#include "data/TDatasetContext.h"
+#include "data/TLogonService.h"
+#include "db/FbError.h"
+#include "db/Query.h"
+#include "depreciation/AccInf.h"
+#include "export/EDataExportError.h"
+#include "export/TKessansyoReaderSource.h"
+#include "export/TSyotokuzeiGenkaDataExport.h"
+#include "export/TXmlSaveDoc.h"
+#include "platform/KnownFolders.h"
+#include "platform/MessageDialog.h"
+#include "platform/Paths.h"
+#include "platform/StringUtil.h"
+
+namespace rendo {
+
+using platform::frameworkSettings;
+using platform::MsgType;
+
+namespace {
+
+void tell(const std::string& text, MsgType type = MsgType::Error) {
+    platform::showMessage(text, type, platform::MsgButtons::Ok);
+}
+
+// Reads the password: RENDO_PASSWORD, else one line of standard input, typed
+// without echo when it comes from a terminal.
+std::string readPassword(std::istream& input) {
+    if (const char* fromEnvironment = std::getenv("RENDO_PASSWORD")) {
+        return fromEnvironment;
+    }
+    const bool terminal = &input == &std::cin && ::isatty(STDIN_FILENO);
+    termios saved{};
+    if (terminal) {
+        std::fputs("パスワード: ", stderr);
+        std::fflush(stderr);
+        ::tcgetattr(STDIN_FILENO, &saved);
+        termios silent = saved;
+        silent.c_lflag &= static_cast<tcflag_t>(~ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &silent);
+    }
+    std::string line;
+    std::getline(input, line);
+    if (terminal) {
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        std::fputs("\n", stderr);
+    }
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    return line;
+}
+
+// The working folder of a data-list row, as the data selection would choose
+// it: a shared dataset is worked on in its local copy under the system data
+// folder, named after the row.
+struct TListedDataset {
+    bool found = false;
+    std::string folder;
+    bool sharedNotReceived = false;
+};
+
+TListedDataset listedDataset(TDM& dm, int rec) {
+    TListedDataset listed;
+    const auto& settings = frameworkSettings();
+    db::Transaction transaction(dm.IBDatabaseDEF());
+    transaction.params() = {"read_committed", "rec_version", "nowait"};
+    transaction.start();
+    db::Query query(dm.IBDatabaseDEF(), transaction);
+    query.setSql(
+        "SELECT PASNAME,NETDRIVE,KYOYULOCK FROM DATALIST\n"
+        "WHERE (GROUPID=:GROUPID) AND (REC=:REC)");
+    query.param("GROUPID").setInt(settings.Sys.GroupId);
+    query.param("REC").setInt(rec);
+    query.open();
+    if (!query.eof()) {
+        listed.found = true;
+        const std::string registered = platform::withoutTrailingDelimiter(
+            platform::replaceAll(query.field("PASNAME").asString(), "\\", "/"));
+        const bool onShare = query.field("NETDRIVE").asInt() == 1 && !registered.empty();
+        if (onShare) {
+            char number[16];
+            std::snprintf(number, sizeof number, "%.4d", rec);
+            listed.folder = platform::joinPath(settings.Sys.SysDataDir, number);
+            listed.sharedNotReceived =
+                listed.folder != registered && query.field("KYOYULOCK").asInt() == 0;
+        } else {
+            listed.folder = registered;
+        }
+    }
+    query.close();
+    transaction.commit();
+    return listed;
+}
+
+// Everything after a successful logon, so that the way out can always close
+// the dataset, remove the logon record and disconnect.
+class TSession {
+public:
+    explicit TSession(TDM& dm) : m_dm(dm) {}
+    ~TSession() { close(); }
+    TSession(const TSession&) = delete;
+    TSession& operator=(const TSession&) = delete;
+
+    void datasetOpened() { m_datasetOpen = true; }
+
+    void close() noexcept {
+        try {
+            auto& settings = frameworkSettings();
+            if (m_datasetOpen) {
+                m_datasetOpen = false;
+                if (!m_dm.IBDatabaseDAT().connected()) {
+                    m_dm.fnAccDatConnected(settings.Sys.DbHostName, settings.Sys.CurrentDataPath,
+                                           false);
+                }
+                m_dm.fnAccDatClose(settings.Sys.CurrentDataPath, true, false);
+            }
+            if (m_loggedOn) {
+                m_loggedOn = false;
+                if (!m_dm.IBDatabaseDEF().connected()) {
+                    m_dm.fnAccDefConnected(settings.Sys.DbHostName, true);
+                }
+                m_dm.DeleteLogonInfo();
+                if (m_dm.IBDatabaseDEF().connected()) {
+                    m_dm.IBDatabaseDEF().disconnect();
+                }
+            }
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+        }
+    }
+
+private:
+    TDM& m_dm;
+    bool m_datasetOpen = false;
+    bool m_loggedOn = true;
+};
+
+std::string absolute(const std::string& path) {
+    if (path.empty() || path.front() == platform::kPathDelimiter) {
+        return path;
+    }
+    char* cwd = ::getcwd(nullptr, 0);
+    const std::string here = cwd ? cwd : "";
+    std::free(cwd);
+    return platform::joinPath(here, path);
+}
+
+// The dataset's basics go into the export as the wizard copies them when the
+// dataset page is left.
+void copyDatasetBasics(const TACCINF& inf, TSyotokuzeiGenkaDataExport& exporter) {
+    exporter.KomonsakiName = inf.SHOUGOU;
+    exporter.FiscalYearNo = inf.NENDO;
+    exporter.PeriodFrom = inf.KISHU;
+    exporter.PeriodTo = inf.KIMATU;
+    exporter.ClosingDay = inf.SIME;
+    exporter.DataType = inf.DATATYPE;
+    exporter.CodeType = inf.CODETYPE;
+    exporter.SyotokuSyurui = 0;
+    if (inf.DATATYPE == 2) {
+        exporter.SyotokuSyurui = 1;
+        if (inf.CODETYPE == 2) {
+            exporter.SyotokuSyurui = 3;
+        } else if (inf.CODETYPE == 4) {
+            exporter.SyotokuSyurui = 4;
+        }
+    }
+    exporter.HasuuMode = inf.SDAI_HASUU1;
+}
+
+}  // namespace
+
+bool TCommandLineExport::IsCommandLine(int argc, char** argv) {
+    return argc >= 2 && platform::startsWith(argv[1], "--");
+}
+
+std::string TCommandLineExport::HelpText() {
+    return "使い方: soranis-rendo --export [オプション]\n"
+           "\n"
+           "会計データの減価償却資産から、所得税の減価償却の中間ファイル (Shift_JIS の XML) を"
+           "ウィザードを開かずに作成します。\n"
+           "\n"
+           "  --operator CODE   オペレータコード (省略時は環境変数 RENDO_OPERATOR)\n"
+           "  --client          データサーバーへ接続する (環境設定ファイルの SERVER の設定)\n"
+           "  --data-dir DIR    会計データのフォルダ\n"
+           "  --data-no N       データリストの番号で会計データを指定する\n"
+           "  --output FILE     作成する中間ファイル (省略時は前回のファイル)\n"
+           "  --summary         作成した中間ファイルの概要を表示する\n"
+           "  --help            この説明を表示する\n"
+           "\n"
+           "パスワードはコマンドラインでは受け取りません。環境変数 RENDO_PASSWORD、\n"
+           "なければ標準入力の1行目から読み取ります。\n"
+           "\n"
+           "終了コード: 0 作成しました / 1 中止しました (データの条件を満たさない等) /\n"
+           "            2 作成できませんでした\n";
+}
+
+TCommandLineExport::TOptions TCommandLineExport::Parse(const std::vector<std::string>& arguments) {
+    TOptions options;
+    if (const char* code = std::getenv("RENDO_OPERATOR")) {
+        options.operatorCode = code;
+    }
+    bool exportAsked = false;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= arguments.size()) {
+                throw std::invalid_argument(a + " には値が必要です。");
+            }
+            return arguments[++i];
+        };
+        if (a == "--export") {
+            exportAsked = true;
+        } else if (a == "--help" || a == "-h") {
+            options.help = true;
+        } else if (a == "--operator") {
+            options.operatorCode = value();
+        } else if (a == "--client") {
+            options.client = true;
+        } else if (a == "--data-dir") {
+            options.dataFolder = value();
+        } else if (a == "--data-no") {
+            const std::string text = value();
+            const std::optional<long long> n = platform::parseInteger(text);
+            if (!n || *n <= 0 || *n > 999999) {
+                throw std::invalid_argument("データリストの番号が正しくありません: " + text);
+            }
+            options.dataNo = static_cast<int>(*n);
+        } else if (a == "--output") {
+            options.outputFile = value();
+        } else if (a == "--summary") {
+            options.summary = true;
+        } else if (a == "--password" || platform::startsWith(a, "--password=")) {
+            throw std::invalid_argument(
+                "パスワードはコマンドラインでは指定できません。環境変数 RENDO_PASSWORD "
+                "または標準入力で渡してください。");
+        } else {
+            throw std::invalid_argument("不明なオプションです: " + a);
+        }
+    }
+    if (options.help) {
+        return options;
+    }
+    if (!exportAsked) {
+        throw std::invalid_argument("--export を指定してください。");
+    }
+    if (options.dataFolder.empty() == !options.dataNo.has_value()) {
+        throw std::invalid_argument(
+            "--data-dir か --data-no のどちらか一方で会計データを指定してください。");
+    }
+    return options;
+}
+
+int TCommandLineExport::Run(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    TOptions options;
+    try {
+        options = Parse(arguments);
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "%s\n\n%s", e.what(), HelpText().c_str());
+        return kFailed;
+    }
+    if (options.help) {
+        std::fputs(HelpText().c_str(), stdout);
+        return kCreated;
+    }
+    return Execute(options, platform::KnownFolders::programFile(), std::cin, std::cout);
+}
+
+int TCommandLineExport::Execute(const TOptions& options, const std::string& programFile,
+                                std::istream& passwordInput, std::ostream& out) {
+    auto& settings = frameworkSettings();
+    setTerminationHandler([] {});
+
+    // Application information and the export object, as the main window
+    // builds them.
+    TAppInfo info;
+    const int read = TAppInfoReader::Read(programFile, info);
+    if (read != TAppInfoReader::kRead) {
+        tell(TAppInfoReader::MessageFor(read));
+        return kFailed;
+    }
+    TAppInfoReader::CopyToFramework(info, settings);
+    // Everything before the environment step is in place; it also decides
+    // where the linkage settings file lies.
+    try {
+        TEnvironment::Initialise(programFile, settings);
+    } catch (const EEnvironmentError& e) {
+        tell(e.what());
+        return kFailed;
+    }
+    std::unique_ptr<TSyotokuzeiGenkaDataExport> exporter;
+    try {
+        exporter = std::make_unique<TSyotokuzeiGenkaDataExport>(std::string(), 0);
+    } catch (const std::exception& e) {
+        tell("起動情報の初期化に失敗しました。アプリケーションを強制終了します。\n" +
+             std::string(e.what()));
+        return kFailed;
+    }
+    if (exporter->TargetName.empty()) {
+        tell("起動情報の初期化に失敗しました。アプリケーションを強制終了します。");
+        return kFailed;
+    }
+    if (!TVersionCheck::Accepts(exporter->ProgramVer, exporter->RequiredProgramVer)) {
+        tell(TVersionCheck::ProductTooOldMessage(info.AppTitle, exporter->RequiredProgramVer));
+        return kFailed;
+    }
+    settings.DisplayName = "ソラニス連動コンポーネント";
+
+    TDM dm;
+    const std::string password = readPassword(passwordInput);
+    TLogonService logon(dm, TEnvironmentFile(settings.EnvironmentFile));
+    if (logon.Logon(options.client ? 1 : 0, options.operatorCode, password) !=
+        TLogonResult::LoggedOn) {
+        return kFailed;
+    }
+    TSession session(dm);
+    if (!dm.fnGetSysDef()) {
+        return kFailed;
+    }
+    dm.fnGetGengo();
+
+    // The dataset.
+    std::string folder = options.dataFolder;
+    if (options.dataNo) {
+        TListedDataset listed;
+        try {
+            listed = listedDataset(dm, *options.dataNo);
+        } catch (const db::FbError& e) {
+            ReportDbError(DbErrorInfo(e), "TCommandLineExport.DataList",
+                          "データリストの取得に失敗しました。", true);
+            return kFailed;
+        }
+        if (!listed.found) {
+            tell("データリストに番号 " + std::to_string(*options.dataNo) +
+                 " の会計データが登録されていません。");
+            return kFailed;
+        }
+        if (listed.sharedNotReceived) {
+            tell("このデータは共有取得が行われていません。", MsgType::Warning);
+            return kStopped;
+        }
+        folder = listed.folder;
+    } else {
+        folder = platform::withoutTrailingDelimiter(folder);
+        if (!options.client) {
+            folder = absolute(folder);
+        }
+    }
+    if (!options.client && !platform::dirExists(folder)) {
+        tell("会計データのフォルダが見つかりません。\n" + folder);
+        return kFailed;
+    }
+    settings.Sys.CurrentDataPath = folder;
+
+    if (!dm.fnAccDatConnected(settings.Sys.DbHostName, folder, true)) {
+        tell("データの接続に失敗しました。");
+        return kStopped;
+    }
+    session.datasetOpened();
+    if (!dm.fnGetAccInfo()) {
+        tell("データの接続に失敗しました。");
+        return kStopped;
+    }
+    if (!dm.fnCheckDataRight()) {
+        tell("このデータを扱う権限がありません。");
+        return kStopped;
+    }
+    if (!TVersionCheck::Accepts(dm.fnGetDataBaseVer(), exporter->RequiredProgramVer)) {
+        tell("このプログラムで処理できるデータバージョンに達していません。\nデータバージョン:" +
+             exporter->RequiredProgramVer + "以降のデータを選択して下さい。");
+        return kStopped;
+    }
+    copyDatasetBasics(accInf(), *exporter);
+    if (exporter->DataType != 2) {
+        tell("指定された会計データは個人データではありません。\nもう一度、選びなおしてください。",
+             MsgType::Warning);
+        return kStopped;
+    }
+
+    // The file.
+    if (!options.outputFile.empty()) {
+        exporter->ExportFile = absolute(options.outputFile);
+    }
+    if (platform::extractFileName(exporter->ExportFile).empty()) {
+        tell("中間ﾌｧｲﾙが指定されていません。\n--output で中間ファイルを指定してください。",
+             MsgType::Warning);
+        return kFailed;
+    }
+    TDatasetContext context(dm);
+    exporter->SetReaderFactory(TKessansyoReaderSource::FactoryFor(context));
+    try {
+        TXmlSaveDoc doc("1.0", "Shift_JIS", "");
+        exporter->SetSystemNode(doc);
+        exporter->SetBasicNode(doc);
+        exporter->ExportData(doc);
+        if (terminationRequested()) {
+            return kFailed;
+        }
+        doc.SaveToFile(exporter->ExportFile);
+    } catch (const EDataExportError& e) {
+        const bool information = e.Code == 16 || e.Code == 6;
+        tell(std::string(e.what()) + "\n" + e.Detail + "\n",
+             information ? MsgType::Information : MsgType::Error);
+        if (information) {
+            return kStopped;
+        }
+        tell("中間ファイルの作成に失敗しました。");
+        return kFailed;
+    } catch (const std::exception& e) {
+        tell(std::string(e.what()) + "\n中間ファイルの作成に失敗しました。");
+        return kFailed;
+    }
+
+    out << exporter->ExportFile << "\n";
+    if (options.summary) {
+        try {
+            out << TIntermediateFileSummary::Read(exporter->ExportFile).Text();
+        } catch (const std::exception& e) {
+            tell(std::string("中間ファイルを読み返せませんでした。\n") + e.what());
+            return kFailed;
+        }
+    }
+    out.flush();
+    session.close();
+    return terminationRequested() ? kFailed : kCreated;
+}
+
+}  // namespace rendo
