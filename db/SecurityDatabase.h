@@ -7,10 +7,11 @@
 namespace rendo::db {
 
 // Makes the security database of a private Firebird root with one account
-// (Srp) that may create databases. The process must run with FIREBIRD set to
-// that root, whose firebird.conf names `path` as its SecurityDatabase. An
-// existing file is replaced. User names are letters, digits and '_'; the
-// password letters and digits (the DDL cannot take them as parameters).
+// (Srp) that may create databases and is mapped to the administrator role
+// (the list of attached databases is for administrators only). The process must run with FIREBIRD
+// set to that root, whose firebird.conf names `path` as its SecurityDatabase. An existing file is
+// replaced. User names are letters, digits and '_'; the password letters and digits (the DDL cannot
+// take them as parameters).
 void createSecurityDatabase(const std::string& path, const DatabaseAccount& account);
 
 }  // namespace rendo::db

@@ -10,6 +10,9 @@ namespace {
 using detail::guarded;
 using detail::Status;
 
+// The service protocol counts buffer lengths in 16 bits.
+constexpr size_t kBufferSize = 32000;
+
 int readInt(const unsigned char* p, unsigned length) {
     return static_cast<int>(
         isc_vax_integer(reinterpret_cast<const char*>(p), static_cast<short>(length)));
@@ -64,7 +67,7 @@ public:
     void readLines(const Services::LineCallback& onLine) {
         Status status;
         const unsigned char items[] = {isc_info_svc_line};
-        std::vector<unsigned char> buffer(65536);
+        std::vector<unsigned char> buffer(kBufferSize);
         for (;;) {
             m_service->query(&status, 0, nullptr, sizeof items, items,
                              static_cast<unsigned>(buffer.size()), buffer.data());
@@ -88,8 +91,12 @@ public:
                         more = true;
                     }
                     p += length;
-                } else if (item == isc_info_truncated || item == isc_info_data_not_ready) {
+                } else if (item == isc_info_data_not_ready) {
                     more = true;
+                } else if (item == isc_info_truncated) {
+                    if (!more) {
+                        throw std::runtime_error("a line of the service output is too long");
+                    }
                 } else {
                     break;
                 }
@@ -111,10 +118,15 @@ Services::Services(std::string server, std::string user, std::string password)
 
 std::vector<std::string> Services::attachedDatabases() {
     return guarded([&] {
-        ServiceSession session(m_server, m_user, m_password);
+        // Only an administrator may list attachments. A server knows the
+        // account's administrator mapping; the embedded engine checks nobody
+        // and grants the listing to the name SYSDBA alone, while what it lists
+        // is this process's own attachments.
+        ServiceSession session(m_server, m_server.empty() ? std::string("SYSDBA") : m_user,
+                               m_password);
         Status status;
         const unsigned char items[] = {isc_info_svc_svr_db_info};
-        std::vector<unsigned char> buffer(65536);
+        std::vector<unsigned char> buffer(kBufferSize);
         session->query(&status, 0, nullptr, sizeof items, items,
                        static_cast<unsigned>(buffer.size()), buffer.data());
         std::vector<std::string> names;

@@ -1,0 +1,252 @@
+#pragma once
+
+// Calls of the system database's server routines and the cases they must
+// pass, shared by the embedded tests and the client/server tests.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "db/Database.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+#include "platform/Paths.h"
+
+namespace rendo::test {
+
+struct LogonResult {
+    int num = 0;
+    int loginCode = 0;
+    int jobLevel = 0;
+};
+
+// The statement of the logon dialog, with APPVERSION 2.
+inline LogonResult logon(db::Database& system, const std::string& pcName, int groupId,
+                         int loginCode, const std::string& password) {
+    db::Transaction transaction(system);
+    transaction.params() = {"read_committed", "rec_version", "nowait"};
+    transaction.start();
+    db::Query query(system, transaction);
+    query.setSql(
+        "SELECT NUM,LOGINCODE,JOBLEVEL FROM "
+        "LOGONUSERTEST(:PCNAME,:GROUPID,:OPCODE,:APPVERSION,:PASWORD)");
+    query.param("PCNAME").setString(pcName);
+    query.param("GROUPID").setInt(groupId);
+    query.param("OPCODE").setInt(loginCode);
+    query.param("APPVERSION").setInt(2);
+    query.param("PASWORD").setString(password);
+    query.open();
+    LogonResult result{query.field("NUM").asInt(), query.field("LOGINCODE").asInt(),
+                       query.field("JOBLEVEL").asInt()};
+    transaction.commit();
+    return result;
+}
+
+// DeleteLogonInfo of the data module.
+inline void deleteLogonInfo(db::Database& system, int operatorCode) {
+    db::Transaction transaction(system);
+    transaction.start();
+    db::Query query(system, transaction);
+    query.setSql("DELETE FROM LOGONUSERLIST WHERE OPCODE=:OPCODE");
+    query.param("OPCODE").setInt(operatorCode);
+    query.execute();
+    transaction.commit();
+}
+
+inline int fileOperation(db::Database& system, const std::string& mode, const std::string& path1,
+                         const std::string& path2 = {}) {
+    db::Transaction transaction(system);
+    transaction.start();
+    db::Query query(system, transaction);
+    const bool file = !mode.empty() && (mode[0] == 'F' || mode[0] == 'f');
+    query.setSql(file ? "SELECT WBOOL FROM FILEOPERATION(:MODE,:FILEPATH1,:FILEPATH2)"
+                      : "SELECT WBOOL FROM DIRECTORYTEST(:MODE,:FILEPATH1)");
+    query.param("MODE").setString(mode);
+    query.param("FILEPATH1").setString(path1);
+    if (file) {
+        query.param("FILEPATH2").setString(path2);
+    }
+    query.open();
+    const int wbool = query.eof() ? -1 : query.field("WBOOL").asInt();
+    transaction.commit();
+    return wbool;
+}
+
+inline std::string shortName(db::Database& system, const std::string& longName) {
+    db::Transaction transaction(system);
+    transaction.start();
+    db::Query query(system, transaction);
+    query.setSql("SELECT SHORTNAME FROM LONGTOSHORTFILENAME(:LONGNAME)");
+    query.param("LONGNAME").setString(longName);
+    query.open();
+    return query.field("SHORTNAME").asString();
+}
+
+// Runs the logon cases on a system database that has no operators yet.
+inline void expectLogonResults(db::Database& system,
+                               void (*addOperator)(db::Database&, int, int, const std::string&,
+                                                   const std::string&, int)) {
+    addOperator(system, 10000, 12, "山田 髙子", "kanri", 9);
+    addOperator(system, 10000, 13, "鈴木", "tantou", 1);
+
+    struct Step {
+        const char* what;
+        const char* pc;
+        int code;
+        const char* password;
+        int num, loginCode, jobLevel;
+    } steps[] = {
+        {"wrong password", "PC-A", 12, "KANRI", -1, 0, 0},
+        {"unknown login code", "PC-A", 99, "kanri", -1, 0, 0},
+        {"code 0", "PC-A", 0, "", -1, 0, 0},
+        {"first logon", "PC-A", 12, "kanri", 1, 12, 9},
+        {"same operator from another computer", "PC-B", 12, "kanri", -3, 12, 9},
+        {"same operator again from the same computer takes over", "PC-A", 12, "kanri", 0, 12, 9},
+        {"another operator is independent", "PC-B", 13, "tantou", 1, 13, 1},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        const LogonResult r = logon(system, s.pc, 10000, s.code, s.password);
+        EXPECT_EQ(r.num, s.num);
+        EXPECT_EQ(r.loginCode, s.loginCode);
+        EXPECT_EQ(r.jobLevel, s.jobLevel);
+    }
+
+    // The record is keyed by the full operator code, which DeleteLogonInfo removes.
+    db::Transaction transaction(system);
+    transaction.start();
+    db::Query query(system, transaction);
+    query.setSql("SELECT OPCODE, PCNAME FROM LOGONUSERLIST ORDER BY OPCODE");
+    query.open();
+    ASSERT_FALSE(query.eof());
+    EXPECT_EQ(query.field("OPCODE").asInt(), 100000012);
+    EXPECT_EQ(query.field("PCNAME").asString(), "PC-A");
+    query.setSql("SELECT PASSHASH FROM OPERATOR WHERE OPCODE = 12");
+    query.open();
+    const std::string hash = query.field("PASSHASH").asString();
+    EXPECT_EQ(hash.rfind("$argon2id$", 0), 0u) << "a salted slow hash: " << hash;
+    EXPECT_EQ(hash.find("kanri"), std::string::npos);
+    transaction.commit();
+
+    deleteLogonInfo(system, 100000012);
+    EXPECT_EQ(logon(system, "PC-B", 10000, 12, "kanri").num, 1)
+        << "free again after DeleteLogonInfo";
+}
+
+// A data folder with a dataset, and a folder outside it that must stay out of
+// reach. Returns nothing; creates:
+//   data/0001/hmacc.fdb, data/0001/sub/, data/髙橋/hmacc.fdb,
+//   data/escape -> outside, data/inner -> data/0001,
+//   outside/secret.txt
+inline void makeFileTree(const std::string& data, const std::string& outside) {
+    namespace fs = std::filesystem;
+    fs::create_directories(fs::path(data) / "0001" / "sub");
+    fs::create_directories(fs::path(data) / "髙橋");
+    fs::create_directories(outside);
+    std::ofstream(fs::path(data) / "0001" / "hmacc.fdb") << "dataset";
+    std::ofstream(fs::path(data) / "髙橋" / "hmacc.fdb") << "dataset";
+    std::ofstream(fs::path(outside) / "secret.txt") << "secret";
+    fs::create_directory_symlink(outside, fs::path(data) / "escape");
+    fs::create_directory_symlink(fs::path(data) / "0001", fs::path(data) / "inner");
+}
+
+// Every file routine inside the data folder against every way out of it.
+inline void expectFileRoutinesConfined(db::Database& system, const std::string& data,
+                                       const std::string& outside) {
+    namespace fs = std::filesystem;
+    using platform::joinPath;
+    const std::string dataset = joinPath(data, "0001/hmacc.fdb");
+    std::string backslashed = dataset;
+    for (char& c : backslashed) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    struct Case {
+        std::string what;
+        std::string mode, path1, path2;
+        int wbool;
+        std::string mustExist, mustNotExist;  // checked after the call
+    } cases[] = {
+        {"file inside", "FEXIST", dataset, "", 1, "", ""},
+        {"missing file inside", "FEXIST", joinPath(data, "0001/none.fdb"), "", 0, "", ""},
+        {"a folder is not a file", "FEXIST", joinPath(data, "0001"), "", 0, "", ""},
+        {"Japanese folder name (UTF-8, IBM extension kanji)", "FEXIST",
+         joinPath(data, "髙橋/hmacc.fdb"), "", 1, "", ""},
+        {"backslash separators", "FEXIST", backslashed, "", 1, "", ""},
+        {"link that stays inside", "FEXIST", joinPath(data, "inner/hmacc.fdb"), "", 1, "", ""},
+        {"absolute path elsewhere", "FEXIST", joinPath(outside, "secret.txt"), "", 0, "", ""},
+        {"'..' out of the data folder", "FEXIST",
+         joinPath(data, "0001/../../") + fs::path(outside).filename().string() + "/secret.txt", "",
+         0, "", ""},
+        {"'..' that would stay inside is refused too", "FEXIST",
+         joinPath(data, "0001/sub/../hmacc.fdb"), "", 0, "", ""},
+        {"link leading out", "FEXIST", joinPath(data, "escape/secret.txt"), "", 0, "", ""},
+        {"relative path", "FEXIST", "0001/hmacc.fdb", "", 0, "", ""},
+        {"system file", "FEXIST", "/etc/passwd", "", 0, "", ""},
+        {"copy inside", "FCOPY", dataset, joinPath(data, "0001/sub/hmacc.fdb"), 1,
+         joinPath(data, "0001/sub/hmacc.fdb"), ""},
+        {"operation name in any letter case", "fcopy", dataset, joinPath(data, "0001/copy2.fdb"), 1,
+         joinPath(data, "0001/copy2.fdb"), ""},
+        {"copy from outside in", "FCOPY", joinPath(outside, "secret.txt"),
+         joinPath(data, "0001/stolen.txt"), 0, "", joinPath(data, "0001/stolen.txt")},
+        {"copy out", "FCOPY", dataset, joinPath(outside, "planted.fdb"), 0, "",
+         joinPath(outside, "planted.fdb")},
+        {"copy out through a link", "FCOPY", dataset, joinPath(data, "escape/planted.fdb"), 0, "",
+         joinPath(outside, "planted.fdb")},
+        {"copy into a missing folder", "FCOPY", dataset, joinPath(data, "0009/hmacc.fdb"), 0, "",
+         joinPath(data, "0009")},
+        {"delete through a link leading out", "FDEL", joinPath(data, "escape/secret.txt"), "", 0,
+         joinPath(outside, "secret.txt"), ""},
+        {"delete inside", "FDEL", joinPath(data, "0001/copy2.fdb"), "", 1, "",
+         joinPath(data, "0001/copy2.fdb")},
+        {"data folder itself exists", "DEXIST", data, "", 1, "", ""},
+        {"folder outside", "DEXIST", outside, "", 0, "", ""},
+        {"make a folder with its parents", "MKDIR", joinPath(data, "0002/a/b"), "", 1,
+         joinPath(data, "0002/a/b"), ""},
+        {"make a folder through a link leading out", "MKDIR", joinPath(data, "escape/made"), "", 0,
+         "", joinPath(outside, "made")},
+        {"make a folder with '..'", "MKDIR", joinPath(data, "../made-beside"), "", 0, "",
+         joinPath(fs::path(data).parent_path().string(), "made-beside")},
+        {"remove an empty folder", "RMDIR", joinPath(data, "0002/a/b"), "", 1, "",
+         joinPath(data, "0002/a/b")},
+        {"a folder with files stays", "RMDIR", joinPath(data, "0001"), "", 0,
+         joinPath(data, "0001"), ""},
+        {"the data folder itself stays", "RMDIR", data, "", 0, data, ""},
+        {"unknown operation", "FMOVE", dataset, joinPath(data, "moved.fdb"), 0, dataset, ""},
+        {"empty path", "FEXIST", "", "", 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what + " (" + c.mode + " " + c.path1 + ")");
+        EXPECT_EQ(fileOperation(system, c.mode, c.path1, c.path2), c.wbool);
+        if (!c.mustExist.empty()) {
+            EXPECT_TRUE(fs::exists(c.mustExist)) << c.mustExist;
+        }
+        if (!c.mustNotExist.empty()) {
+            EXPECT_FALSE(fs::exists(c.mustNotExist)) << c.mustNotExist;
+        }
+    }
+    std::ifstream copied(joinPath(data, "0001/sub/hmacc.fdb"));
+    std::string content;
+    std::getline(copied, content);
+    EXPECT_EQ(content, "dataset");
+
+    struct Name {
+        const char* in;
+        const char* out;
+    } names[] = {
+        {"/srv/data//0001/./hmacc.fdb", "/srv/data/0001/hmacc.fdb"},
+        {"/srv/data/0001/", "/srv/data/0001"},
+        {"\\srv\\data\\0001\\hmacc.fdb", "/srv/data/0001/hmacc.fdb"},
+        {"/データ/髙橋/../0002", "/データ/0002"},
+        {"/", "/"},
+    };
+    for (const Name& n : names) {
+        SCOPED_TRACE(n.in);
+        EXPECT_EQ(shortName(system, n.in), n.out);
+    }
+}
+
+}  // namespace rendo::test

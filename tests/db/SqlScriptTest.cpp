@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include "db/SqlScript.h"
+
+using rendo::db::splitSqlScript;
+
+TEST(SqlScript, SplitsAtTheCurrentTerminator) {
+    struct Case {
+        const char* what;
+        const char* script;
+        std::vector<std::string> statements;
+    } cases[] = {
+        {"statements and blank lines",
+         "CREATE TABLE A (X INTEGER);\n\nCREATE TABLE B (Y INTEGER);\n",
+         {"CREATE TABLE A (X INTEGER)", "CREATE TABLE B (Y INTEGER)"}},
+        {"a last statement without terminator",
+         "SELECT 1 FROM RDB$DATABASE",
+         {"SELECT 1 FROM RDB$DATABASE"}},
+        {"terminator inside a literal and an identifier",
+         "INSERT INTO \"A;B\" VALUES ('x;y');",
+         {"INSERT INTO \"A;B\" VALUES ('x;y')"}},
+        {"comments are dropped, their terminators too",
+         "/* header; */\n-- note; more\nCREATE TABLE A (X INTEGER); -- trailing;\n",
+         {"CREATE TABLE A (X INTEGER)"}},
+        {"SET TERM around a procedure body",
+         "SET TERM ^ ;\nCREATE PROCEDURE P AS BEGIN X = 1; Y = :X; END^\nSET TERM ; ^\nCOMMIT;",
+         {"CREATE PROCEDURE P AS BEGIN X = 1; Y = :X; END", "COMMIT"}},
+        {"SET TERM in lower case with a longer terminator",
+         "set term !! ;\nA; B!!\nset term ; !!\nC;",
+         {"A; B", "C"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(splitSqlScript(c.script), c.statements);
+    }
+}
