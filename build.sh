@@ -52,6 +52,28 @@ configure_and_build() {
     cmake --build "$build_dir" -j "$(nproc)"
 }
 
+# The main job on the embedded default: on first start a sample installation
+# of the accounting product is built in the user's data folder (stand-alone,
+# embedded Firebird), then the individual's sample dataset is exported to an
+# intermediate file with the command-line export.
+run_main_job() {
+    local bin="$build_dir/bin"
+    local common="${RENDO_COMMON_APPDATA:-${XDG_DATA_HOME:-$HOME/.local/share}}"
+    local data="$common/holmenzaimu"
+    # The sample product's registry lies in the sample's data folder; the
+    # machine's own registry file (/etc/soranis-rendo/hklm.ini) is left alone.
+    export RENDO_REGISTRY="${RENDO_REGISTRY:-$data/hklm.ini}"
+    "$bin/rendo-sample" --data-dir "$data" --registry "$RENDO_REGISTRY"
+    local docs
+    docs="$(xdg-user-dir DOCUMENTS 2>/dev/null || true)"
+    [ -n "$docs" ] && [ -d "$docs" ] || docs="$HOME"
+    local output="$docs/holmenzaimu/st14-yamada-2024.xml"
+    mkdir -p "$(dirname "$output")"
+    say "Exporting the sample individual's dataset (data-list number 1) as operator 12:"
+    RENDO_PASSWORD=tanto "$bin/soranis-rendo" --export --operator 12 --data-no 1 \
+        --output "$output" --summary
+}
+
 case "${1:-}" in
     deps)
         install_packages
@@ -63,7 +85,7 @@ case "${1:-}" in
     run)
         install_packages
         configure_and_build
-        exec "$build_dir/bin/rendo-demo"
+        run_main_job
         ;;
     test)
         install_packages

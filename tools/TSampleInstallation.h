@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+
+#include "tools/TSampleDataset.h"
+
+namespace rendo {
+
+// Where a sample installation goes.
+struct TSampleLayout {
+    // The installation's data folder (<common application data>/<HomeDir>):
+    // environment file, ini, log and temp folders, and (stand-alone) the
+    // databases under data/.
+    std::string dataDir;
+    // The machine's registry file to write (the installed accounting product).
+    std::string registryFile;
+    // A client/server installation keeps its databases on a database server:
+    // its address ("127.0.0.1/3059") and the server's own path of the data
+    // folder. Empty: stand-alone, embedded.
+    std::string serverAddress;
+    std::string serverDataDir;
+};
+
+// Builds a sample installation of the accounting product from the schema
+// files, the same way for the demonstration run and for the tests: data
+// folder, environment file, registry file, system database with operators,
+// eras and the data list, and the datasets of the catalogue.
+class TSampleInstallation {
+public:
+    static constexpr int kAdminLogin = 1;  // job level 9
+    static constexpr const char* kAdminPassword = "kanri";
+    static constexpr int kOperatorLogin = 12;  // rights from the dataset's licence
+    static constexpr const char* kOperatorPassword = "tanto";
+    static constexpr const char* kProductVersion = "10.2.0";
+
+    explicit TSampleInstallation(TSampleLayout layout);
+
+    // False when the installation is there already (its system database
+    // exists); nothing is changed then. Throws on any failure.
+    bool Build();
+
+    // The folder of the system database and of a dataset, as the
+    // installation names them (server paths for a client/server one).
+    std::string SystemDataDir() const;
+    std::string DatasetFolder(int rec) const;
+
+    // Adds one dataset (data-list row, database and ledger) to a built
+    // installation.
+    void AddDataset(const TSampleDataset& dataset);
+
+private:
+    std::string databaseName(const std::string& folder, const std::string& file) const;
+    void writeEnvironmentFile() const;
+    void writeRegistryFile() const;
+    void createSystemDatabase() const;
+    void createDataset(const TSampleDataset& dataset) const;
+    void listDataset(const TSampleDataset& dataset) const;
+
+    TSampleLayout m_layout;
+    std::string m_user;
+    std::string m_password;
+};
+
+}  // namespace rendo
