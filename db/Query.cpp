@@ -20,11 +20,15 @@ using detail::Status;
 Query::Query(Database& database, Transaction& transaction)
     : m_database(&database), m_transaction(&transaction) {
     database.enlist(this);
+    transaction.bind(this);
 }
 
 Query::~Query() {
     close();
     releaseStatement();
+    if (m_transaction) {
+        m_transaction->unbind(this);
+    }
     if (m_database) {
         m_database->delist(this);
     }
@@ -33,12 +37,33 @@ Query::~Query() {
 void Query::setTransaction(Transaction& transaction) {
     if (&transaction != m_transaction) {
         close();
+        if (m_transaction) {
+            m_transaction->unbind(this);
+        }
         m_transaction = &transaction;
+        transaction.bind(this);
     }
 }
 
+void Query::transactionGone() noexcept {
+    close();
+    m_transaction = nullptr;
+}
+
 Transaction& Query::transaction() const {
+    if (!m_transaction) {
+        throw std::logic_error("the query's transaction no longer exists");
+    }
     return *m_transaction;
+}
+
+void Query::checkReady() const {
+    if (!database().connected()) {
+        throw std::logic_error("the database is not connected");
+    }
+    if (!transaction().active()) {
+        throw std::logic_error("the transaction is not active");
+    }
 }
 
 Database& Query::database() const {
@@ -124,12 +149,6 @@ void Query::prepare() {
         return;
     }
     Database& db = database();
-    if (!db.connected()) {
-        throw std::logic_error("the database is not connected");
-    }
-    if (!m_transaction->active()) {
-        throw std::logic_error("the transaction is not active");
-    }
     // The statement text travels in the connection's character set, so that
     // Japanese literals such as '空き領域' compare with the stored text.
     const std::string text = platform::utf8ToCp932(m_parsed.sql);
@@ -427,6 +446,7 @@ std::vector<unsigned char> Query::bindInput(Firebird::IMessageMetadata*& metadat
 
 void Query::open() {
     close();
+    checkReady();
     prepare();
     if (m_statementType != isc_info_sql_stmt_select &&
         m_statementType != isc_info_sql_stmt_select_for_upd) {
@@ -450,8 +470,6 @@ void Query::open() {
     if (inMeta) {
         inMeta->release();
     }
-    m_cursorTransaction = m_transaction;
-    m_transaction->cursorOpened(this);
     m_rowsAffected = 0;
     m_eof = false;
     fetch();
@@ -488,10 +506,6 @@ void Query::close() noexcept {
             m_cursor->release();
             m_cursor = nullptr;
         }
-        if (m_cursorTransaction) {
-            m_cursorTransaction->cursorClosed(this);
-            m_cursorTransaction = nullptr;
-        }
     }
     m_hasRow = false;
     m_eof = true;
@@ -499,6 +513,7 @@ void Query::close() noexcept {
 
 void Query::execute() {
     close();
+    checkReady();
     prepare();
     if (m_statementType == isc_info_sql_stmt_select ||
         m_statementType == isc_info_sql_stmt_select_for_upd) {
@@ -571,9 +586,7 @@ bool Query::nullAt(unsigned index) const {
 std::string Query::blobBytes(unsigned index) const {
     ISC_QUAD id{};
     std::memcpy(&id, data(index), sizeof id);
-    if (!m_transaction->active()) {
-        throw std::logic_error("the transaction is not active");
-    }
+    checkReady();
     std::string bytes;
     guarded([&] {
         Status status;

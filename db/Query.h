@@ -52,7 +52,8 @@ public:
     void clearParams();
 
     // Throw FbError for the engine's failures, std::logic_error when the
-    // transaction is not active or open() meets a statement without rows.
+    // transaction is not active or open() meets a statement without rows. A
+    // SELECT given to execute() is opened.
     void open();
     bool eof() const { return m_eof; }
     void next();
@@ -71,6 +72,7 @@ public:
     // For the layer (Database, Transaction).
     void databaseClosing(bool force) noexcept;
     void databaseGone() noexcept { m_database = nullptr; }
+    void transactionGone() noexcept;
 
 private:
     friend class QueryParam;
@@ -99,6 +101,7 @@ private:
     void describeOutput();
     std::vector<unsigned char> bindInput(Firebird::IMessageMetadata*& metadata);
     void fetch();
+    void checkReady() const;
     const FieldInfo& info(unsigned index) const;
     const unsigned char* data(unsigned index) const;
     bool nullAt(unsigned index) const;
@@ -119,7 +122,6 @@ private:
     std::vector<unsigned char> m_row;
 
     Firebird::IResultSet* m_cursor = nullptr;
-    Transaction* m_cursorTransaction = nullptr;
     bool m_eof = true;
     bool m_hasRow = false;
     std::int64_t m_rowsAffected = 0;

@@ -71,6 +71,9 @@ Transaction::~Transaction() {
             m_transaction = nullptr;
         }
     }
+    for (Query* query : m_queries) {
+        query->transactionGone();
+    }
     if (m_database) {
         m_database->delist(this);
     }
@@ -123,22 +126,19 @@ void Transaction::rollback() {
     m_transaction = nullptr;
 }
 
-void Transaction::cursorOpened(Query* query) {
-    if (std::find(m_openCursors.begin(), m_openCursors.end(), query) == m_openCursors.end()) {
-        m_openCursors.push_back(query);
+void Transaction::bind(Query* query) {
+    if (std::find(m_queries.begin(), m_queries.end(), query) == m_queries.end()) {
+        m_queries.push_back(query);
     }
 }
 
-void Transaction::cursorClosed(Query* query) {
-    std::erase(m_openCursors, query);
+void Transaction::unbind(Query* query) {
+    std::erase(m_queries, query);
 }
 
 void Transaction::closeCursors() noexcept {
-    // close() takes itself off the list.
-    while (!m_openCursors.empty()) {
-        Query* query = m_openCursors.back();
+    for (Query* query : m_queries) {
         query->close();
-        std::erase(m_openCursors, query);
     }
 }
 

@@ -38,11 +38,12 @@ public:
 
     Database& database() const;
 
-    // For the layer: the live handle (null when not active), the open cursors
-    // and the end of the database under it.
+    // For the layer: the live handle (null when not active), the queries bound
+    // to it (whose cursors it closes before it ends) and the end of the
+    // database under it.
     Firebird::ITransaction* handle() const { return m_transaction; }
-    void cursorOpened(Query* query);
-    void cursorClosed(Query* query);
+    void bind(Query* query);
+    void unbind(Query* query);
     void databaseClosing(bool force) noexcept;
     void databaseGone() noexcept { m_database = nullptr; }
 
@@ -52,7 +53,7 @@ private:
     Database* m_database;
     std::vector<std::string> m_params;
     Firebird::ITransaction* m_transaction = nullptr;
-    std::vector<Query*> m_openCursors;
+    std::vector<Query*> m_queries;
 };
 
 }  // namespace rendo::db

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 
 #include "db/Database.h"
 #include "db/FbError.h"
@@ -400,6 +401,33 @@ TEST_F(EmbeddedDatabase, NamesItDoesNotKnowAreUsageErrors) {
     Query unstarted(m_db, idle);
     unstarted.setSql("SELECT REC FROM ITEMS");
     EXPECT_THROW(unstarted.open(), std::logic_error) << "the caller starts the transaction";
+}
+
+TEST(EmbeddedDatabaseFile, ObjectsOutlivingTheirDatabaseOrTransactionFailCleanly) {
+    TempDir dir;
+    const std::string path = dir.file("short-lived.fdb");
+    const auto account = rendo::test::databaseAccount();
+    Database::createDatabase(path, account.user, account.password);
+    auto db = std::make_unique<Database>();
+    rendo::test::connect(*db, path);
+    auto transaction = std::make_unique<Transaction>(*db);
+    transaction->start();
+    Query query(*db, *transaction);
+    query.setSql("SELECT 1 AS ONE FROM RDB$DATABASE");
+    query.open();
+    transaction.reset();  // rolled back; the cursor went with it
+    EXPECT_FALSE(query.isOpen());
+    EXPECT_THROW(query.open(), std::logic_error);
+
+    Transaction second(*db);
+    second.start();
+    query.setTransaction(second);
+    query.open();
+    EXPECT_EQ(query.field("ONE").asInt(), 1);
+    db.reset();  // disconnected under the query and the transaction
+    EXPECT_FALSE(second.active());
+    EXPECT_THROW(query.open(), std::logic_error);
+    EXPECT_THROW(second.start(), std::logic_error);
 }
 
 TEST_F(EmbeddedDatabase, EngineErrorsCarryStatusAndSqlCode) {
