@@ -25,6 +25,12 @@ namespace {
 
 constexpr int kInternalConsistencyCheck = 335544333;
 constexpr int kNetworkFailure = 335544721;
+// A connection that breaks while it is in use reports the read or the write
+// that failed, or the lost connection, instead of the network error of a
+// connect that failed; to the operator they are all a lost network.
+constexpr int kNetworkReadFailure = 335544726;
+constexpr int kNetworkWriteFailure = 335544727;
+constexpr int kConnectionLost = 335544741;
 constexpr int kCloseAttempts = 5;
 constexpr std::size_t kCommaMessageLines = 51;
 
@@ -235,7 +241,8 @@ void ReportDbError(const DbErrorInfo& error, std::string_view context, std::stri
         enterFatalState(description + kRestartNotice);
         return;
     }
-    if (error.status == kNetworkFailure) {
+    if (error.status == kNetworkFailure || error.status == kNetworkReadFailure ||
+        error.status == kNetworkWriteFailure || error.status == kConnectionLost) {
         if (reconnect && !restoreConnections()) {
             enterFatalState(std::string(kNetworkLost) + kRestartNotice);
         }
