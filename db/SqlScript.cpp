@@ -130,7 +130,16 @@ void createDatabaseFromSchema(const std::string& name, const std::string& user,
     database.setName(name);
     database.params() = {"user_name=" + user, "password=" + password, "lc_ctype=SJIS_0208"};
     database.connect();
-    runSqlScript(database, *bytes);
+    try {
+        runSqlScript(database, *bytes);
+    } catch (...) {
+        // No half-built database is left behind.
+        try {
+            database.dropDatabase();
+        } catch (...) {
+        }
+        throw;
+    }
     database.disconnect();
 }
 

@@ -25,7 +25,7 @@ std::string schemaFolder();
 
 // Creates a database (default character set SJIS_0208) and runs the schema
 // file on it as `user`. Raises FbError, or std::runtime_error for a file that
-// cannot be read.
+// cannot be read; a database whose schema failed is dropped again.
 void createDatabaseFromSchema(const std::string& name, const std::string& user,
                               const std::string& password, const std::string& schemaFile);
 

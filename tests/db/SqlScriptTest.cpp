@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "db/Database.h"
+#include "db/FbError.h"
 #include "db/SqlScript.h"
+#include "platform/Paths.h"
+#include "tests/support/FirebirdFixtures.h"
+#include "tests/support/TempDir.h"
 
 using rendo::db::splitSqlScript;
 
@@ -33,4 +38,16 @@ TEST(SqlScript, SplitsAtTheCurrentTerminator) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(splitSqlScript(c.script), c.statements);
     }
+}
+
+TEST(SqlScript, SchemaThatFailsLeavesNoDatabaseBehind) {
+    rendo::test::TempDir dir;
+    const std::string schema = dir.write("broken.sql",
+                                         "CREATE TABLE A (X INTEGER);\n"
+                                         "CREATE TABLE A (X INTEGER);\n");  // the second one fails
+    const std::string path = dir.file("broken.fdb");
+    const auto account = rendo::test::databaseAccount();
+    EXPECT_THROW(rendo::db::createDatabaseFromSchema(path, account.user, account.password, schema),
+                 rendo::db::FbError);
+    EXPECT_FALSE(rendo::platform::fileExists(path));
 }
