@@ -1,0 +1,57 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "data/TDM.h"
+#include "platform/MessageDialog.h"
+#include "tests/support/FirebirdFixtures.h"
+#include "tests/support/TempDir.h"
+
+namespace rendo::test {
+
+// Copies of a system database and of a dataset database made from schema/
+// once per test program (building them from the DDL takes longer than a copy).
+void copySystemDatabase(const std::string& path);
+void copyDatasetDatabase(const std::string& path);
+
+// Runs statements on a database through a connection of their own, each
+// committed; a database may be local or "host/port:path".
+void runSql(const std::string& database, const std::string& sql);
+// The first column of the first row as text ("" when there is no row).
+std::string querySql(const std::string& database, const std::string& sql);
+
+// The basic settings row of a typical individual's dataset (一般, fiscal
+// year 2023, data version 10.2.3) with the accounts the framework resolves.
+void fillIndividualDataset(const std::string& database);
+
+// A stand-alone installation in a temporary folder: the system data folder
+// <tmp>/data with hmaccdef.fdb, one dataset folder <tmp>/data/0001 with
+// hmacc.fdb, a log folder, the database account of the private Firebird root,
+// operator 12 of group 10000 logged on, scripted message boxes and a data
+// module. Nothing is connected yet.
+class DataModuleTest : public ::testing::Test {
+protected:
+    DataModuleTest();
+    ~DataModuleTest() override;
+
+    std::string systemDb() const;
+    std::string datasetFolder() const { return m_datasetFolder; }
+    std::string datasetDb() const;
+    // The message texts shown so far.
+    std::vector<std::string> messages() const { return m_messages.texts(); }
+    // The support log's last report (ErrFbAccess.txt), "" when none.
+    std::string lastLog() const;
+    // Connects the system database and the dataset as the wizard does.
+    void connectBoth();
+
+    TempDir m_dir;
+    std::string m_datasetFolder;
+    platform::ScriptedMessages m_messages;
+    std::unique_ptr<TDM> m_dm;
+};
+
+}  // namespace rendo::test

@@ -1,0 +1,184 @@
+// The data module in client/server mode, against the project's own Firebird
+// server on loopback (the ctest fixture "firebird_server"): names
+// "127.0.0.1/<port>:<path>", the server's file procedures acting in its data
+// folders, services over TCP, the logon, and reconnection after the network
+// connection is cut.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "data/EnvironmentFile.h"
+#include "data/TDM.h"
+#include "data/TLogonService.h"
+#include "db/Database.h"
+#include "depreciation/AccInf.h"
+#include "platform/AtomicFile.h"
+#include "platform/FrameworkSettings.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "platform/StringUtil.h"
+#include "tests/data/DataModuleFixture.h"
+#include "tests/data/TcpRelay.h"
+
+using namespace rendo;
+using platform::frameworkSettings;
+using platform::joinPath;
+using rendo::test::querySql;
+using rendo::test::runSql;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The installation lives in the server's data folder, where its file
+// procedures may act; the test reaches the files directly as well, since the
+// server runs on this machine.
+class DataModuleServer : public test::DataModuleTest {
+protected:
+    void SetUp() override {
+        const auto server = test::testServer();
+        // Runs in CI: a missing server is a failure, never a skip.
+        ASSERT_TRUE(server) << "RENDO_TEST_SERVER is not set: run through ctest";
+        m_server = *server;
+        static int counter = 0;
+        m_root = joinPath(m_server.dataFolder,
+                          "tdm-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+        auto& s = frameworkSettings();
+        s.ConnectMode = 1;
+        s.Sys.DbHostName = m_server.address;
+        s.Sys.SysDataDir = joinPath(m_root, "data");
+        m_datasetFolder = joinPath(s.Sys.SysDataDir, "0001");
+        s.Sys.CurrentDataPath = m_datasetFolder;
+        test::copySystemDatabase(joinPath(s.Sys.SysDataDir, "hmaccdef.fdb"));
+        test::copyDatasetDatabase(datasetDb());
+        test::fillIndividualDataset(remote(datasetDb()));
+    }
+    void TearDown() override {
+        m_dm.reset();
+        std::error_code ignored;
+        fs::remove_all(m_root, ignored);
+    }
+
+    // A file of the installation as the server names it.
+    std::string remote(const std::string& path) const { return m_server.address + ":" + path; }
+    int serverPort() const {
+        return std::stoi(m_server.address.substr(m_server.address.find('/') + 1));
+    }
+
+    test::TestServer m_server;
+    std::string m_root;
+};
+
+TEST_F(DataModuleServer, BothDatabasesAreReachedThroughTheServer) {
+    connectBoth();
+    EXPECT_EQ(m_dm->IBDatabaseDEF().name(), remote(systemDb()));
+    EXPECT_EQ(m_dm->IBDatabaseDAT().name(), remote(datasetDb()));
+    EXPECT_EQ(m_dm->datasetDatabaseName(), datasetDb());
+    ASSERT_TRUE(m_dm->fnGetAccInfo());
+    EXPECT_EQ(accInf().SHOUGOU, "山田商店");
+    ASSERT_TRUE(m_dm->fnAccDatConnected({}, {}, true));
+    m_dm->fnAccDatClose({}, true, false);
+    EXPECT_FALSE(fs::exists(joinPath(datasetFolder(), "hmacc.ini")))
+        << "client mode keeps no information file";
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(DataModuleServer, FileOperationsActInsideTheServersDataFoldersOnly) {
+    const std::string inside = joinPath(datasetFolder(), "hmacc.ini");
+    platform::writeFileAtomically(inside, "[DATASTS]\n");
+    test::TempDir elsewhere;
+    const std::string outside = elsewhere.write("secret.txt", "secret");
+
+    EXPECT_TRUE(m_dm->OpFileExists(inside, 1));
+    EXPECT_FALSE(m_dm->IBDatabaseDEF().connected()) << "connected for the question only";
+    EXPECT_FALSE(m_dm->OpFileExists(outside, 1));
+    EXPECT_TRUE(m_dm->OpMkDir(joinPath(m_root, "data/0002/child"), 1));
+    EXPECT_TRUE(fs::is_directory(joinPath(m_root, "data/0002/child")));
+    EXPECT_TRUE(m_dm->OpFileMove(inside, joinPath(m_root, "data/0002/hmacc.ini"), 1));
+    EXPECT_FALSE(fs::exists(inside));
+    EXPECT_FALSE(
+        m_dm->OpFileMove(joinPath(m_root, "data/0002/hmacc.ini"), elsewhere.file("stolen.ini"), 1));
+    EXPECT_TRUE(fs::exists(joinPath(m_root, "data/0002/hmacc.ini")))
+        << "the copy was refused, so the source stays";
+    EXPECT_FALSE(fs::exists(elsewhere.file("stolen.ini")));
+    EXPECT_EQ(m_dm->OpShortPath(joinPath(m_root, "data/./0002/"), 1),
+              joinPath(m_root, "data/0002"));
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(DataModuleServer, TheServerReportsWhoHoldsADataset) {
+    connectBoth();
+    EXPECT_TRUE(m_dm->AccDatInConnection(TDM::kDatasetDatabase, {}, true, datasetFolder()));
+    EXPECT_FALSE(m_dm->AccDatInConnection(TDM::kDatasetDatabase, {}, false, datasetFolder()));
+    EXPECT_TRUE(m_dm->IBDatabaseDAT().connected());
+    db::Database other;
+    test::connect(other, remote(datasetDb()));
+    EXPECT_TRUE(m_dm->AccDatInConnection(TDM::kDatasetDatabase, {}, false, datasetFolder()));
+    EXPECT_TRUE(messages().empty()) << platform::join(messages(), "|");
+}
+
+TEST_F(DataModuleServer, ValidationBackupAndRestoreRunOnTheServer) {
+    connectBoth();
+    const std::string host = m_server.address;
+    EXPECT_TRUE(m_dm->fnDataValidate(TDM::kProtocolTcp, host, datasetDb()));
+    EXPECT_TRUE(m_dm->IBDatabaseDAT().connected());
+
+    const std::string backup = joinPath(m_root, "data/backup/hmacc.fbk");
+    ASSERT_TRUE(m_dm->OpMkDir(joinPath(m_root, "data/backup"), 1));
+    ASSERT_TRUE(m_dm->BackupFDB(TDM::kProtocolTcp, host, false, backup, datasetDb()));
+    EXPECT_TRUE(fs::exists(backup));
+    EXPECT_FALSE(fs::exists(joinPath(datasetFolder(), "hmacc.fb_")))
+        << "moved to its place through the server";
+
+    const std::string restored = joinPath(m_root, "data/0003/hmacc.fdb");
+    ASSERT_TRUE(m_dm->OpMkDir(joinPath(m_root, "data/0003"), 1));
+    ASSERT_TRUE(m_dm->RestoreFDB(TDM::kProtocolTcp, host, 1, backup, restored));
+    EXPECT_EQ(m_dm->IBDatabaseDAT().name(), remote(restored));
+    EXPECT_EQ(querySql(remote(restored), "SELECT SHOUGOU FROM ACCDEF1"), "山田商店");
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(DataModuleServer, AnOperatorLogsOnToTheServer) {
+    db::Database system;
+    test::connect(system, remote(systemDb()));
+    test::addOperator(system, 10000, 12, "経理 太郎", "kaikei-2024");
+    system.disconnect();
+    const auto& s = frameworkSettings();
+    const TEnvironmentFile file(m_dir.file("hmzaimu.ini"));
+    platform::IniFile ini(file.path());
+    ini.update([&] {
+        ini.writeString("SERVER", "HOSTNAME", m_server.address);
+        ini.writeString("SERVER", "SYSDIR", s.Sys.SysDataDir);
+        ini.writeString("SERVER", "USER", s.Sys.DbUserName);
+        ini.writeString("SERVER", "PASSWORD", s.Sys.DbPassword);
+    });
+    frameworkSettings().ServerTempDir = "\\holmenzaimu\\temp";
+    TLogonService logon(*m_dm, file);
+    ASSERT_EQ(logon.Logon(1, "12", "kaikei-2024"), TLogonResult::LoggedOn);
+    EXPECT_EQ(s.Sys.OperatorCode, 100000012);
+    EXPECT_EQ(s.Sys.ServerWorkDir, "/holmenzaimu/temp");
+    EXPECT_EQ(m_dm->IBDatabaseDEF().name(), remote(systemDb()));
+    EXPECT_EQ(platform::IniFile(file.path()).readString("APPLICATION", "CONNECT"), "1");
+}
+
+TEST_F(DataModuleServer, AConnectionCutBetweenTwoStatementsIsRestoredSilently) {
+    test::TcpRelay relay(serverPort());
+    frameworkSettings().Sys.DbHostName = "127.0.0.1/" + std::to_string(relay.port());
+    connectBoth();
+    ASSERT_EQ(m_dm->fnGetDataBaseVer(), "10.2.3");
+
+    relay.cutConnections();
+    // The statement after the cut fails; the reporter restores both connections.
+    EXPECT_EQ(m_dm->fnGetDataBaseVer(), "0.0.0");
+    EXPECT_TRUE(messages().empty());
+    EXPECT_NE(lastLog().find("Error=TDM.fnGetDataBaseVer [335544726]"), std::string::npos)
+        << lastLog();
+    EXPECT_TRUE(m_dm->IBDatabaseDEF().connected());
+    EXPECT_TRUE(m_dm->IBDatabaseDAT().connected());
+    EXPECT_EQ(m_dm->fnGetDataBaseVer(), "10.2.3");
+    EXPECT_TRUE(m_dm->fnGetSysDef());
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace rendo::test {
+
+// A relay on loopback between the database client and the test server, so
+// that a test can cut every open connection, as a broken network would,
+// while the server itself stays reachable for new connections.
+class TcpRelay {
+public:
+    explicit TcpRelay(int serverPort);
+    ~TcpRelay();
+    TcpRelay(const TcpRelay&) = delete;
+    TcpRelay& operator=(const TcpRelay&) = delete;
+
+    int port() const { return m_port; }
+    // Cuts every connection relayed so far; later ones are relayed again.
+    void cutConnections();
+
+private:
+    void acceptLoop();
+    void relay(int client, int server);
+
+    int m_serverPort;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stopping{false};
+    std::mutex m_mutex;
+    std::vector<int> m_sockets;
+    std::vector<std::thread> m_threads;
+    std::thread m_acceptor;
+};
+
+}  // namespace rendo::test
