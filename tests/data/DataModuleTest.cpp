@@ -316,3 +316,37 @@ TEST_F(DataModule, TheDataModuleServesTheReconnectionOfTheErrorReporter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DataModule, TimersDoTheirDeferredWorkOnceWhenTheyFire) {
+    std::vector<std::string> launched;
+    m_dm->ProcessLaunchHook = [&](const std::string& name, int mode, const std::string& params) {
+        launched.push_back(name + "|" + std::to_string(mode) + "|" + params);
+        return 1;
+    };
+    TSyoriKidouTimer& launch = m_dm->TimerSyoriKidou();
+    EXPECT_FALSE(launch.enabled()) << "disabled until armed";
+    launch.arm("HmDataSenkaku", 1, "SyoriType=3\nJyokenSet=1");
+    ASSERT_TRUE(launch.enabled());
+    launch.fire();
+    EXPECT_FALSE(launch.enabled());
+    EXPECT_EQ(launched, std::vector<std::string>{"HmDataSenkaku|1|SyoriType=3\nJyokenSet=1"});
+    EXPECT_EQ(launch.name() + launch.params(), "");
+    EXPECT_EQ(launch.mode(), 0);
+
+    std::vector<TFormCloseTimer::WindowHandle> closed;
+    TFormCloseTimer& close = m_dm->TimerFormClose();
+    close.setPoster([&](TFormCloseTimer::WindowHandle window) { closed.push_back(window); });
+    close.arm(0x3a00007);
+    close.fire();
+    close.setEnabled(true);
+    close.fire();  // no window left in the tag: nothing more is posted
+    EXPECT_EQ(closed, std::vector<TFormCloseTimer::WindowHandle>{0x3a00007});
+    EXPECT_EQ(close.tag(), 0u);
+    EXPECT_FALSE(close.enabled());
+
+    EXPECT_EQ(m_dm->OpenProcessCountHook(), 0);
+}
+
+}  // namespace
