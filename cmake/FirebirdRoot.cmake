@@ -10,13 +10,28 @@
 #   intl/           copy of the character set modules (looked up in the root)
 
 set(RENDO_FIREBIRD_PORT 3059 CACHE STRING "TCP port of the project's own Firebird server (loopback only)")
-set(RENDO_DB_USER "HOLMEN" CACHE STRING "Database account of the private Firebird root")
-if(NOT DEFINED CACHE{RENDO_DB_PASSWORD} OR RENDO_DB_PASSWORD STREQUAL "")
-    # Six lower-case letters, drawn once per build tree, never written in the sources.
-    string(RANDOM LENGTH 6 ALPHABET abcdefghijklmnopqrstuvwxyz _rendo_password)
-    set(RENDO_DB_PASSWORD "${_rendo_password}" CACHE STRING
-        "Password of the database account (lower-case letters)" FORCE)
+# The database account of the installation is a setting of the shipped
+# application information file ([Database] User, Password), so that the
+# program's default account and the private server's account are one and
+# the same; a build may still choose other values with these cache variables.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/AppInfo.ini)
+file(STRINGS ${PROJECT_SOURCE_DIR}/app/AppInfo.ini _rendo_appinfo_lines)
+set(_rendo_section "")
+foreach(_line IN LISTS _rendo_appinfo_lines)
+    if(_line MATCHES "^\\[(.*)\\]")
+        set(_rendo_section "${CMAKE_MATCH_1}")
+    elseif(_rendo_section STREQUAL "Database" AND _line MATCHES "^User=(.*)$")
+        set(_rendo_appinfo_user "${CMAKE_MATCH_1}")
+    elseif(_rendo_section STREQUAL "Database" AND _line MATCHES "^Password=(.*)$")
+        set(_rendo_appinfo_password "${CMAKE_MATCH_1}")
+    endif()
+endforeach()
+if(NOT _rendo_appinfo_user OR NOT _rendo_appinfo_password)
+    message(FATAL_ERROR "app/AppInfo.ini has no [Database] User and Password")
 endif()
+set(RENDO_DB_USER "${_rendo_appinfo_user}" CACHE STRING "Database account of the private Firebird root")
+set(RENDO_DB_PASSWORD "${_rendo_appinfo_password}" CACHE STRING
+    "Password of the database account (lower-case letters)")
 mark_as_advanced(RENDO_DB_PASSWORD)
 
 find_path(RENDO_FIREBIRD_SYSTEM_ROOT firebird.msg
