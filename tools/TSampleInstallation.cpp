@@ -319,24 +319,27 @@ void TSampleInstallation::createDataset(const TSampleDataset& d) const {
         facility.execute();
     }
 
+    // One statement for the whole ledger, prepared once and run for every
+    // asset in the one transaction: a ledger of a hundred thousand assets
+    // (bench/) costs an execution per row, not a preparation as well.
+    db::Query& q = c.sql(
+        "INSERT INTO KS_SISAN (REC, KANRI, MEISYOU, SURYO, GSHOUHOU, SYUTODATE, SYUTOKIN,\n"
+        "  KISYUMISYOUKIN, KISOKIN, ISINPKISOKIN, TAIYOUYY, SYOURITU, ISINPSYOURITU,\n"
+        "  JYOBAI, GENSYODATE, SYOUKIKANSTR, SYOUKIKANEND, FUTUSYOUKIN, ISINPFUTUSYOUKIN,\n"
+        "  WARISYOUKIN, SYOUKINKEI, MATUMISYOUKIN, TEKIYO, ZANKAHOSYOUGAKU,\n"
+        "  JIGYOUWARIAI, JIGYOUWARIAI_NEW, KAITEISYUTOKUKAGAKU, KAITEISYUTOKUKAGAKU_INPUT,\n"
+        "  ISINPKAITEISYUTOKUKAGAKU, TEIRITU250, TEIRITU200, SYUTOKUKAGAKUCHOSEI)\n"
+        "VALUES (:REC, :KANRI, :MEISYOU, :SURYO, :GSHOUHOU, :SYUTODATE, :SYUTOKIN,\n"
+        "  :KISYUMISYOUKIN, :KISOKIN, :ISINPKISOKIN, :TAIYOUYY, :SYOURITU, :ISINPSYOURITU,\n"
+        "  :JYOBAI, :GENSYODATE, :SYOUKIKANSTR, :SYOUKIKANEND, :FUTUSYOUKIN, :ISINPFUTU,\n"
+        "  :WARISYOUKIN, :SYOUKINKEI, :MATUMISYOUKIN, :TEKIYO, :ZANKA,\n"
+        "  :WARIAI, :WARIAI, :KAITEI, :KAITEIINPUT,\n"
+        "  :ISINPKAITEI, :TEIRITU250, :TEIRITU200, :CHOSEI)");
     for (const TSampleAsset& a : d.assets) {
         // An asset dated after the year counts as acquired on its first day.
         const bool inYear = a.SYUTODATE && *a.SYUTODATE >= d.KISHU;
         const std::int64_t opening = inYear ? a.SYUTOKIN : a.KISYUMISYOUKIN;
         const std::int64_t total = a.FUTUSYOUKIN + a.WARISYOUKIN;
-        db::Query& q = c.sql(
-            "INSERT INTO KS_SISAN (REC, KANRI, MEISYOU, SURYO, GSHOUHOU, SYUTODATE, SYUTOKIN,\n"
-            "  KISYUMISYOUKIN, KISOKIN, ISINPKISOKIN, TAIYOUYY, SYOURITU, ISINPSYOURITU,\n"
-            "  JYOBAI, GENSYODATE, SYOUKIKANSTR, SYOUKIKANEND, FUTUSYOUKIN, ISINPFUTUSYOUKIN,\n"
-            "  WARISYOUKIN, SYOUKINKEI, MATUMISYOUKIN, TEKIYO, ZANKAHOSYOUGAKU,\n"
-            "  JIGYOUWARIAI, JIGYOUWARIAI_NEW, KAITEISYUTOKUKAGAKU, KAITEISYUTOKUKAGAKU_INPUT,\n"
-            "  ISINPKAITEISYUTOKUKAGAKU, TEIRITU250, TEIRITU200, SYUTOKUKAGAKUCHOSEI)\n"
-            "VALUES (:REC, :KANRI, :MEISYOU, :SURYO, :GSHOUHOU, :SYUTODATE, :SYUTOKIN,\n"
-            "  :KISYUMISYOUKIN, :KISOKIN, :ISINPKISOKIN, :TAIYOUYY, :SYOURITU, :ISINPSYOURITU,\n"
-            "  :JYOBAI, :GENSYODATE, :SYOUKIKANSTR, :SYOUKIKANEND, :FUTUSYOUKIN, :ISINPFUTU,\n"
-            "  :WARISYOUKIN, :SYOUKINKEI, :MATUMISYOUKIN, :TEKIYO, :ZANKA,\n"
-            "  :WARIAI, :WARIAI, :KAITEI, :KAITEIINPUT,\n"
-            "  :ISINPKAITEI, :TEIRITU250, :TEIRITU200, :CHOSEI)");
         q.param("REC").setInt(a.REC);
         q.param("KANRI").setString(a.KANRI);
         q.param("MEISYOU").setString(a.MEISYOU);
