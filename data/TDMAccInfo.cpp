@@ -367,6 +367,11 @@ std::string TDM::GetOpeDefSisetu() {
     TOwnTransaction own(m_transactionDAT);
     return ReportedCall(
         "TDM.GetOpeDefSisetu", kSisetuFailed, &own, TFailureEnd::Rollback, std::string(), [&] {
+            // An operator without a facility has no current one, rather than
+            // the facility of the dataset opened before.
+            m_sisetuCode.clear();
+            m_jigyoKbn = 0;
+            m_sisetuColor = kDefaultSisetuColor;
             own.begin();
             const TACCINF& a = accInf();
             const bool medical = a.IryouHoujin;
