@@ -27,7 +27,9 @@ struct TSampleLayout {
 // eras and the data list, and the datasets of the catalogue.
 class TSampleInstallation {
 public:
-    static constexpr int kAdminLogin = 1;  // job level 9
+    // Job level 9. Codes up to 9 are never operators' codes: the logon
+    // refuses them before it asks the database.
+    static constexpr int kAdminLogin = 99;
     static constexpr const char* kAdminPassword = "kanri";
     static constexpr int kOperatorLogin = 12;  // rights from the dataset's licence
     static constexpr const char* kOperatorPassword = "tanto";
