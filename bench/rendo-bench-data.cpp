@@ -1,0 +1,74 @@
+// Builds the installation that the export benchmark reads: the sample
+// installation and, beside its datasets, one large individual's ledger per
+// asked size (data-list number = number of assets). Used by bench/run.sh,
+// which keeps the result in the build folder.
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "bench/TBenchLedger.h"
+#include "platform/StringUtil.h"
+#include "tools/TSampleInstallation.h"
+
+namespace {
+
+int usage() {
+    std::fputs(
+        "usage: rendo-bench-data --data-dir <common app data>/<HomeDir> --registry <file>\n"
+        "                        --assets N[,N...]\n"
+        "The data folder must not hold an installation yet.\n",
+        stderr);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    rendo::TSampleLayout layout;
+    std::vector<int> sizes;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        const std::string value = argv[i + 1];
+        if (option == "--data-dir") {
+            layout.dataDir = value;
+        } else if (option == "--registry") {
+            layout.registryFile = value;
+        } else if (option == "--assets") {
+            for (const std::string& part : rendo::platform::split(value, ',')) {
+                const auto n = rendo::platform::parseInteger(part);
+                if (!n || *n < rendo::TBenchLedger::MinimumAssets() || *n > 999999) {
+                    std::fprintf(stderr, "not a ledger size from %d to 999999: %s\n",
+                                 rendo::TBenchLedger::MinimumAssets(), part.c_str());
+                    return 2;
+                }
+                sizes.push_back(static_cast<int>(*n));
+            }
+        } else {
+            std::fprintf(stderr, "unknown option %s\n", option.c_str());
+            return usage();
+        }
+    }
+    if (layout.dataDir.empty() || layout.registryFile.empty() || sizes.empty()) {
+        return usage();
+    }
+    try {
+        rendo::TSampleInstallation installation(layout);
+        if (!installation.Build()) {
+            std::fprintf(stderr, "an installation is already in %s\n", layout.dataDir.c_str());
+            return 1;
+        }
+        for (const int size : sizes) {
+            const auto start = std::chrono::steady_clock::now();
+            installation.AddDataset(rendo::TBenchLedger::Dataset(size));
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            std::printf("ledger of %d assets: data-list number %d, built in %.1f s\n", size, size,
+                        took.count());
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "building the ledgers failed: %s\n", e.what());
+        return 1;
+    }
+}
