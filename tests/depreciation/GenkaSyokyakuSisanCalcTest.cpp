@@ -112,6 +112,32 @@ TEST_F(SisanCalcTest, LeavesTheCallersTransactionOpen) {
     own.commit();
 }
 
+TEST_F(SisanCalcTest, ReadsEachAssetsOwnRowAcrossCallsAndTransactions) {
+    // A statement reader calls one calculator for every asset of the ledger,
+    // in its own transactions and in the caller's: each call must see the
+    // row of the asset it names, never the one read before.
+    run("INSERT INTO KS_SISAN (REC, GSHOUHOU, SYUTODATE, SYUTOKIN, SYOUKIKANSTR, SYOUKIKANEND) "
+        "VALUES (1, 5, '2020-05-01', 250000, 5, 12)");
+    run("INSERT INTO KS_SISAN (REC, GSHOUHOU, SYUTODATE, SYUTOKIN, SYOUKIKANSTR, SYOUKIKANEND) "
+        "VALUES (2, 5, '2020-07-01', 120000, 7, 12)");
+    TGenkaSyokyakuSisanCalc calc(m_db, m_transaction, m_settings, m_live);
+    TGenkaSyokyakuSisanRec rec;
+    calc.CalcAsset(1, rec);
+    EXPECT_EQ(rec.FUTUSYOUKIN, Money::fromYen(250'000));
+    calc.CalcAsset(2, rec);
+    EXPECT_EQ(rec.FUTUSYOUKIN, Money::fromYen(120'000));
+
+    db::Transaction own(m_db);
+    calc.SetTransaction(own);
+    own.start();
+    for (const auto& [asset, cost] : {std::pair{1, 250'000}, std::pair{2, 120'000}}) {
+        SCOPED_TRACE(asset);
+        calc.CalcAsset(asset, rec);
+        EXPECT_EQ(rec.FUTUSYOUKIN, Money::fromYen(cost));  // a small asset: its cost
+    }
+    own.commit();
+}
+
 TEST_F(SisanCalcTest, FailuresPassToTheCallerAfterTheTransactionEnds) {
     run("INSERT INTO KS_SISAN (REC, GSHOUHOU, SYUTODATE, SYUTOKIN) "
         "VALUES (1, 1, '2020-05-01', 100000)");
