@@ -1,6 +1,7 @@
 #include "db/Database.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "db/FbClient.h"
@@ -26,12 +27,13 @@ const char* providersFor(const std::string& name) {
 struct DpbWord {
     const char* name;
     unsigned char tag;
+    bool number = false;
 };
 
 constexpr DpbWord kDpbWords[] = {
     {"user_name", isc_dpb_user_name},         {"user", isc_dpb_user_name},
     {"password", isc_dpb_password},           {"lc_ctype", isc_dpb_lc_ctype},
-    {"sql_role_name", isc_dpb_sql_role_name},
+    {"sql_role_name", isc_dpb_sql_role_name}, {"force_write", isc_dpb_force_write, true},
 };
 
 class XpbBuilder {
@@ -67,7 +69,15 @@ void addParameterLines(detail::Status& status, Firebird::IXpbBuilder* dpb,
             // Only the key: the value may be a password.
             throw std::invalid_argument("unknown database parameter: " + key);
         }
-        dpb->insertString(&status, found->tag, value.c_str());
+        if (found->number) {
+            const std::optional<long long> number = platform::parseInteger(platform::trim(value));
+            if (!number) {
+                throw std::invalid_argument("database parameter " + key + " needs a number");
+            }
+            dpb->insertInt(&status, found->tag, static_cast<int>(*number));
+        } else {
+            dpb->insertString(&status, found->tag, value.c_str());
+        }
     }
 }
 
@@ -136,13 +146,14 @@ bool Database::forceClose() noexcept {
 }
 
 void Database::createDatabase(const std::string& name, const std::string& user,
-                              const std::string& password, int pageSize) {
+                              const std::string& password, int pageSize, bool forcedWrites) {
     detail::guarded([&] {
         detail::Status status;
         XpbBuilder dpb(status, Firebird::IXpbBuilder::DPB);
         dpb->insertString(&status, isc_dpb_user_name, user.c_str());
         dpb->insertString(&status, isc_dpb_password, password.c_str());
         dpb->insertInt(&status, isc_dpb_page_size, pageSize);
+        dpb->insertInt(&status, isc_dpb_force_write, forcedWrites ? 1 : 0);
         dpb->insertInt(&status, isc_dpb_sql_dialect, 3);
         dpb->insertString(&status, isc_dpb_set_db_charset, "SJIS_0208");
         dpb->insertString(&status, isc_dpb_lc_ctype, "SJIS_0208");

@@ -18,7 +18,9 @@ class Query;
 // happens to hold the file).
 //
 // Parameter lines follow the framework's habit: "user_name=X", "password=Y",
-// "lc_ctype=SJIS_0208", "sql_role_name=R". The caller fills and clears them.
+// "lc_ctype=SJIS_0208", "sql_role_name=R"; "force_write=1" (or 0), for the
+// database's owner, switches its forced writes for good. The caller fills and
+// clears them.
 class Database {
 public:
     Database() = default;
@@ -44,9 +46,11 @@ public:
     bool forceClose() noexcept;
 
     // Creates a database with the default character set SJIS_0208 and SQL
-    // dialect 3, owned by `user`. For tools and tests.
+    // dialect 3, owned by `user`; without forced writes the engine leaves
+    // writing back to the system. For tools and tests.
     static void createDatabase(const std::string& name, const std::string& user,
-                               const std::string& password, int pageSize = 16384);
+                               const std::string& password, int pageSize = 16384,
+                               bool forcedWrites = true);
     // Deletes the connected database's file(s) and leaves this object disconnected.
     void dropDatabase();
 

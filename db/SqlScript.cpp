@@ -125,16 +125,24 @@ void createDatabaseFromSchema(const std::string& name, const std::string& user,
     if (!bytes) {
         throw std::runtime_error("schema file not found: " + schemaFile);
     }
-    Database::createDatabase(name, user, password);
+    // The schema commits every statement on its own. With forced writes each
+    // commit waits for the disk several times over, so the database is built
+    // without them and gets them once it is complete, as every database of
+    // the installation has them.
+    Database::createDatabase(name, user, password, 16384, false);
     Database database;
     database.setName(name);
     database.params() = {"user_name=" + user, "password=" + password, "lc_ctype=SJIS_0208"};
     database.connect();
     try {
         runSqlScript(database, *bytes);
+        database.disconnect();
+        database.params().push_back("force_write=1");
+        database.connect();
     } catch (...) {
         // No half-built database is left behind.
         try {
+            database.connect();
             database.dropDatabase();
         } catch (...) {
         }

@@ -2,7 +2,9 @@
 
 #include "db/Database.h"
 #include "db/FbError.h"
+#include "db/Query.h"
 #include "db/SqlScript.h"
+#include "db/Transaction.h"
 #include "platform/Paths.h"
 #include "tests/support/FirebirdFixtures.h"
 #include "tests/support/TempDir.h"
@@ -38,6 +40,21 @@ TEST(SqlScript, SplitsAtTheCurrentTerminator) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(splitSqlScript(c.script), c.statements);
     }
+}
+
+TEST(SqlScript, ADatabaseBuiltFromItsSchemaWritesThroughToTheDisk) {
+    // Built without forced writes for speed, it must not stay that way.
+    rendo::test::TempDir dir;
+    const std::string path = dir.file("built.fdb");
+    rendo::test::createDatasetDatabase(path);
+    rendo::db::Database database;
+    rendo::test::connect(database, path);
+    rendo::db::Transaction transaction(database);
+    transaction.start();
+    rendo::db::Query query(database, transaction);
+    query.setSql("SELECT MON$FORCED_WRITES FROM MON$DATABASE");
+    query.open();
+    EXPECT_EQ(query.field(0u).asInt(), 1);
 }
 
 TEST(SqlScript, SchemaThatFailsLeavesNoDatabaseBehind) {
