@@ -160,6 +160,10 @@ void TXmlSaveDoc::AddTextNode(TXmlElement parent, std::string_view name, std::st
 std::string TXmlSaveDoc::serialise() const {
     std::unique_ptr<xmlBuffer, decltype(&xmlBufferFree)> buffer(checkedAlloc(xmlBufferCreate()),
                                                                 &xmlBufferFree);
+    // The buffer doubles when it fills. By default it grows by the size of
+    // each write, which copies the whole text again and again: the file of a
+    // ledger of a hundred thousand assets took longer to save than to compute.
+    xmlBufferSetAllocationScheme(buffer.get(), XML_BUFFER_ALLOC_DOUBLEIT);
     // The elements go out as UTF-8 without a declaration; the declaration
     // names the file's own encoding, and the conversion to code page 932 is
     // done by the platform's converter.
