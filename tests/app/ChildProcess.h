@@ -1,0 +1,38 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rendo::test {
+
+// What a finished program left behind.
+struct ProgramResult {
+    int exitCode = -1;  // -1: ended by a signal
+    std::string out;    // standard output
+    std::string err;    // standard error
+};
+
+// Runs a program of the build as a separate process, the way a script would:
+// without a shell, standard input empty, the test's environment with the
+// values set or removed here, and its two output streams captured whole.
+class ChildProcess {
+public:
+    explicit ChildProcess(std::string program) : m_program(std::move(program)) {}
+
+    void setEnvironment(const std::string& name, const std::string& value) {
+        m_environment[name] = value;
+    }
+    void removeEnvironment(const std::string& name) { m_environment[name] = std::nullopt; }
+
+    // Waits for the program's end. Throws std::runtime_error when it cannot be
+    // started.
+    ProgramResult run(const std::vector<std::string>& arguments) const;
+
+private:
+    std::string m_program;
+    std::map<std::string, std::optional<std::string>> m_environment;
+};
+
+}  // namespace rendo::test

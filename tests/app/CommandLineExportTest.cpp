@@ -1,0 +1,638 @@
+// The command-line export run as the program it is, against the sample
+// installation: the intermediate files of the sample datasets byte for byte,
+// the figure every sample asset stands for, the datasets the wizard would
+// refuse, the failures that must leave no file, and the same export through
+// the database server.
+//
+// The golden files under golden/ are the export's own output, kept after
+// every figure in them was worked out by hand from the sample catalogue.
+
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/TCommandLineExport.h"
+#include "platform/AtomicFile.h"
+#include "platform/Cp932.h"
+#include "platform/KnownFolders.h"
+#include "platform/Paths.h"
+#include "platform/StringUtil.h"
+#include "tests/app/ChildProcess.h"
+#include "tests/app/TestInstallation.h"
+#include "tests/support/FirebirdFixtures.h"
+#include "tests/support/TempDir.h"
+#include "tools/TSampleCatalogue.h"
+
+namespace rendo {
+namespace {
+
+using platform::joinPath;
+using test::ProgramResult;
+using test::TempDir;
+using test::TestInstallation;
+
+const std::string kOperator = "12";
+const std::string kOperatorPassword = "tanto";
+const std::string kAdmin = "99";
+const std::string kAdminPassword = "kanri";
+
+std::string golden(const std::string& name) {
+    const auto bytes = platform::readFileBytes(joinPath(RENDO_GOLDEN_DIR, name));
+    if (!bytes) {
+        throw std::runtime_error("no golden file " + name);
+    }
+    return *bytes;
+}
+
+// One SISAN element: its fields in file order, each text as an XML reader of
+// the file sees it (escaped once, where the file carries it escaped twice).
+using Item = std::vector<std::pair<std::string, std::string>>;
+
+std::vector<Item> itemsOf(const std::string& fileBytes) {
+    std::string text = platform::cp932ToUtf8(fileBytes);
+    text = platform::replaceAll(text, "encoding=\"Shift_JIS\"", "encoding=\"UTF-8\"");
+    const std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
+        xmlReadMemory(text.data(), static_cast<int>(text.size()), "export.xml", nullptr,
+                      XML_PARSE_NONET),
+        &xmlFreeDoc);
+    if (!doc) {
+        throw std::runtime_error("the file is not well-formed XML");
+    }
+    auto named = [](xmlNode* node, const char* name) {
+        return node->type == XML_ELEMENT_NODE &&
+               std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
+    };
+    std::vector<Item> items;
+    for (xmlNode* part = xmlDocGetRootElement(doc.get())->children; part; part = part->next) {
+        if (!named(part, "DATA")) {
+            continue;
+        }
+        for (xmlNode* sisan = part->children; sisan; sisan = sisan->next) {
+            if (!named(sisan, "SISAN")) {
+                continue;
+            }
+            Item item;
+            for (xmlNode* f = sisan->children; f; f = f->next) {
+                xmlChar* content = xmlNodeGetContent(f);
+                item.emplace_back(reinterpret_cast<const char*>(f->name),
+                                  reinterpret_cast<const char*>(content));
+                xmlFree(content);
+            }
+            items.push_back(std::move(item));
+        }
+    }
+    return items;
+}
+
+std::string fieldOf(const Item& item, const std::string& name) {
+    for (const auto& [element, text] : item) {
+        if (element == name) {
+            return text;
+        }
+    }
+    return "<" + name + " missing>";
+}
+
+// Runs the program against an installation the way a script of an accounting
+// office would, in a world of its own: home, settings and runtime folders of
+// the test, the installation's data folder and registry file.
+class ExportRun {
+public:
+    ExportRun(const TempDir& dir, const TestInstallation& installation)
+        : m_program(joinPath(platform::extractFileDir(platform::KnownFolders::programFile()),
+                             "soranis-rendo")) {
+        for (const char* folder : {"home", "config", "xdg-data", "run", "tmp"}) {
+            std::filesystem::create_directories(dir.file(folder));
+        }
+        m_program.setEnvironment("HOME", dir.file("home"));
+        m_program.setEnvironment("XDG_CONFIG_HOME", dir.file("config"));
+        m_program.setEnvironment("XDG_DATA_HOME", dir.file("xdg-data"));
+        m_program.setEnvironment("XDG_RUNTIME_DIR", dir.file("run"));
+        m_program.setEnvironment("TMPDIR", dir.file("tmp"));
+        m_program.setEnvironment("RENDO_COMMON_APPDATA", installation.commonAppData);
+        m_program.setEnvironment("RENDO_REGISTRY", installation.registryFile);
+        m_program.removeEnvironment("RENDO_OPERATOR");
+    }
+
+    ProgramResult operator()(const std::vector<std::string>& arguments,
+                             const std::string& password) {
+        m_program.setEnvironment("RENDO_PASSWORD", password);
+        return m_program.run(arguments);
+    }
+
+private:
+    test::ChildProcess m_program;
+};
+
+class CommandLineExport : public ::testing::Test {
+protected:
+    ProgramResult exportData(const std::string& dataNo, const std::string& file,
+                             const std::string& operatorCode = kOperator,
+                             const std::string& password = kOperatorPassword) {
+        return m_run(
+            {"--export", "--operator", operatorCode, "--data-no", dataNo, "--output", file},
+            password);
+    }
+
+    const TestInstallation& m_installation = TestInstallation::Shared();
+    TempDir m_dir;
+    ExportRun m_run{m_dir, m_installation};
+};
+
+TEST_F(CommandLineExport, TheFileOfEverySampleDatasetIsItsGoldenFile) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> dataset;
+        std::string operatorCode;
+        std::string password;
+        const char* golden;
+    } const cases[] = {
+        {"general business with every depreciation case",
+         {"--data-no", "1"},
+         kOperator,
+         kOperatorPassword,
+         "general.xml"},
+        {"real estate, chosen by its folder",
+         {"--data-dir", joinPath(m_installation.dataDir, "data/0002")},
+         kOperator,
+         kOperatorPassword,
+         "real-estate.xml"},
+        {"the clinic, open to the administrator",
+         {"--data-no", "3"},
+         kAdmin,
+         kAdminPassword,
+         "clinic.xml"},
+        {"agriculture, whose name holds a character outside JIS X 0208",
+         {"--data-no", "4"},
+         kOperator,
+         kOperatorPassword,
+         "agriculture.xml"},
+        {"a short first year", {"--data-no", "7"}, kOperator, kOperatorPassword, "short-year.xml"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = m_dir.file(c.golden);
+        std::vector<std::string> arguments{"--export", "--operator", c.operatorCode, "--output",
+                                           file};
+        arguments.insert(arguments.end(), c.dataset.begin(), c.dataset.end());
+        const ProgramResult result = m_run(arguments, c.password);
+        EXPECT_EQ(result.exitCode, TCommandLineExport::kCreated);
+        EXPECT_EQ(result.out, file + "\n");
+        EXPECT_EQ(result.err, "");
+        EXPECT_TRUE(platform::readFileBytes(file) == golden(c.golden))
+            << "compare " << file << " with tests/app/golden/" << c.golden;
+    }
+}
+
+TEST_F(CommandLineExport, EverySampleAssetShowsItsCaseInTheFile) {
+    using Fields = std::vector<std::pair<std::string, std::string>>;
+    struct Asset {
+        int count;          // SISAN Count
+        const char* shows;  // the case, and where its figures come from
+        Fields fields;
+    };
+    struct Dataset {
+        int dataNo;
+        std::string operatorCode;
+        std::string password;
+        std::vector<Asset> assets;  // every item of the file, in order
+    };
+    const Dataset datasets[] = {
+        {TSampleCatalogue::kGeneral,
+         kOperator,
+         kOperatorPassword,
+         {
+             {1,
+              "straight line in the year, 9 months: 1,000,000 x 0.100 x 9/12",
+              {{"SISANMEI", "事務所用パソコン"},
+               {"SYUTOKUNENGETU_GENGO", "令和"},
+               {"SYUTOKUNENGETU_NEN", "6"},
+               {"SYUTOKUNENGETU_TUKI", "4"},
+               {"SYOUKYAKUHOUHOU", "2"},
+               {"SYOUKYAKURITU", "9.999"},
+               {"SYOUKYAKUKIKAN", "9"},
+               {"FUTUUSYOUKYAKUHI", "75000"},
+               {"MISYOUKYAKUZANDAKA", "925000"}}},
+             {2,
+              "200 %: 52,428 before adjustment below the guarantee 65,520; revised 262,144 x "
+              "0.250",
+              {{"SYUTOKUNENGETU_NEN", "1"},
+               {"SYOUKYAKUHOUHOU", "1"},
+               {"KAITEISYOUKYAKURITU", "9.999"},
+               {"SYOUKYAKUHOSYOUGAKU", "65520"},
+               {"CHOUSEIMAESYOUKYAKUGAKU", "52428"},
+               {"KAITEISYUTOKUKAGAKU", "262144"},
+               {"FUTUUSYOUKYAKUHI", "65536"},
+               {"TEKIYOU_JYOUDAN", "改定償却"},
+               {"TEKIYOU_GEDAN", "配送用"}}},
+             {3,
+              "250 % kept: 33,371 below 44,480; 133,484 x 0.334 = 44,583.656",
+              {{"KEIKASOTI", "1"},
+               {"SYOUKYAKUHOSYOUGAKU", "44480"},
+               {"CHOUSEIMAESYOUKYAKUGAKU", "33371"},
+               {"FUTUUSYOUKYAKUHI", "44583"},
+               {"TEKIYOU_JYOUDAN", "改定償却"},
+               {"TEKIYOU_GEDAN", "店舗"}}},
+             {4,
+              "moved to 200 %: guarantee 400,000 x 0.07909 = 31,636 below 300,000 x 0.250",
+              {{"SYOUKYAKUHOUHOU", "6"},
+               {"SYOUKYAKUMEI", "定率"},
+               {"SYOUKYAKURITU", "0.250"},
+               {"KAITEISYOUKYAKURITU", "0.334"},
+               {"SYOUKYAKUHOSYOUGAKU", "31636"},
+               {"KAITEISYUTOKUKAGAKU", "0"},
+               {"FUTUUSYOUKYAKUHI", "75000"},
+               {"TEKIYOU_JYOUDAN", "200%定率法"},
+               {"TEKIYOU_GEDAN", "店舗"}}},
+             {5,
+              "200 % in the year, 3 months: 500,000 x 0.400 x 3/12; guarantee 54,000 below "
+              "200,000",
+              {{"SYOUKYAKUKIKAN", "3"},
+               {"SYOUKYAKUHOSYOUGAKU", "54000"},
+               {"CHOUSEIMAESYOUKYAKUGAKU", "200000"},
+               {"FUTUUSYOUKYAKUHI", "50000"},
+               {"TEKIYOU_JYOUDAN", ""}}},
+             {6,
+              "old declining balance stops at 5 % of cost: 60,000 - 50,000",
+              {{"SYOUKYAKUHOSYOUGAKU", ""},
+               {"FUTUUSYOUKYAKUHI", "10000"},
+               {"MISYOUKYAKUZANDAKA", "50000"}}},
+             {7,
+              "old rules below 5 %: (50,000 - 1) x 12/60 = 9,999.8, truncated",
+              {{"SYUTOKUNENGETU_GENGO", "平成"},
+               {"SYUTOKUNENGETU_NEN", "15"},
+               {"FUTUUSYOUKYAKUHI", "9999"},
+               {"MISYOUKYAKUZANDAKA", "40001"}}},
+             {8,
+              "old straight line on 90 % of cost: 1,800,000 x 0.050",
+              {{"SISANMEI", "倉庫&lt;旧&gt;"},
+               {"SYOUKYAKUKISOKINGAKU", "1800000"},
+               {"FUTUUSYOUKYAKUHI", "90000"}}},
+             {9,
+              "80 % business use: 60,000 x 80 %",
+              {{"SISANMEI", "応接セット&amp;テーブル"},
+               {"JIGYOUSENYUWARIAI", "80.0"},
+               {"FUTUUSYOUKYAKUHI", "60000"},
+               {"HITUYOUKEIHISANNYUUGAKU", "48000"},
+               {"TEKIYOU_JYOUDAN", "自宅兼用&quot;応接室&quot;"}}},
+             {10,
+              "end of life: 100,000 would pass the book value 10,001",
+              {{"FUTUUSYOUKYAKUHI", "10000"}, {"MISYOUKYAKUZANDAKA", "1"}}},
+             {11,
+              "book value 1 yen: nothing more",
+              {{"FUTUUSYOUKYAKUHI", "0"}, {"MISYOUKYAKUZANDAKA", "1"}}},
+             {12,
+              "equal yearly amounts: 300,000 / 3",
+              {{"SYOUKYAKUHOUHOU", "4"}, {"FUTUUSYOUKYAKUHI", "100000"}}},
+             {13,
+              "lump sum, first year: 200,000 x 12/36 = 66,666.67",
+              {{"SYOUKYAKUHOUHOU", "3"},
+               {"SYOUKYAKURITU", "1/3"},
+               {"TAIYOUNENSU", ""},
+               {"SYOUKYAKUKIKAN", "11"},
+               {"FUTUUSYOUKYAKUHI", "66666"}}},
+             {14,
+              "lump sum, third year takes the remainder",
+              {{"FUTUUSYOUKYAKUHI", "66668"}, {"MISYOUKYAKUZANDAKA", "0"}}},
+             {15,
+              "lease term: base 600,000; the last year takes 125,000",
+              {{"SYOUKYAKUHOUHOU", "6"},
+               {"SYOUKYAKUMEI", "リース"},
+               {"SYOUKYAKUKISOKINGAKU", "600000"},
+               {"TAIYOUNENSU", "60"},
+               {"FUTUUSYOUKYAKUHI", "125000"},
+               {"TEKIYOU_JYOUDAN", "リース契約 No.58"}}},
+             {16,
+              "retired in June: 600,000 x 0.167 x 6/12",
+              {{"SISANMEI", "除却済み備品"},
+               {"SYOUKYAKUKIKAN", "6"},
+               {"FUTUUSYOUKYAKUHI", "50100"}}},
+             {17,
+              "sold: guarantee 198,220 above 133,200; revised 400,000 x 0.334",
+              {{"SISANMEI", "売却済み車両"},
+               {"SYOUKYAKUHOSYOUGAKU", "198220"},
+               {"CHOUSEIMAESYOUKYAKUGAKU", "133200"},
+               {"KAITEISYUTOKUKAGAKU", "400000"},
+               {"FUTUUSYOUKYAKUHI", "133600"},
+               {"TEKIYOU_JYOUDAN", "改定償却"}}},
+             {18,
+              "rate, base and depreciation typed in",
+              {{"SYOUKYAKUKISOKINGAKU", "800000"}, {"FUTUUSYOUKYAKUHI", "111111"}}},
+             {19,
+              "revised cost typed in: 300,000 x 0.250",
+              {{"KAITEISYUTOKUKAGAKU", "300000"},
+               {"FUTUUSYOUKYAKUHI", "75000"},
+               {"TEKIYOU_JYOUDAN", "改定償却"}}},
+             {20,
+              "no method in the ledger: an ordinary asset without depreciation",
+              {{"SISANMEI", "未定資産"},
+               {"SYOUKYAKUHOUHOU", ""},
+               {"FUTUUSYOUKYAKUHI", "0"},
+               {"MISYOUKYAKUZANDAKA", "50000"}}},
+             {21,
+              "dated after the year: acquired on its first day, 300,000 x 0.200",
+              {{"SYUTOKUNENGETU_NEN", "6"},
+               {"SYUTOKUNENGETU_TUKI", "1"},
+               {"KISYUTYOUBOKAKAKU", "300000"},
+               {"FUTUUSYOUKYAKUHI", "60000"}}},
+             {22,
+              "first day of 令和: 750,000 x 0.067",
+              {{"SYUTOKUNENGETU_GENGO", "令和"},
+               {"SYUTOKUNENGETU_NEN", "1"},
+               {"SYUTOKUNENGETU_TUKI", "5"},
+               {"FUTUUSYOUKYAKUHI", "50250"}}},
+             {23,
+              "last day of 平成; 100,000 would reach the book value",
+              {{"SYUTOKUNENGETU_GENGO", "平成"},
+               {"SYUTOKUNENGETU_NEN", "31"},
+               {"SYUTOKUNENGETU_TUKI", "4"},
+               {"FUTUUSYOUKYAKUHI", "99999"}}},
+             {24,
+              "80 % of 12,345 yen",
+              {{"FUTUUSYOUKYAKUHI", "12345"}, {"HITUYOUKEIHISANNYUUGAKU", "9876"}}},
+             {25,
+              "small assets of the year: 100,000 + 50,001 x 50 % (25,000.5 truncated); the "
+              "earlier year's one is in neither list",
+              {{"SISANMEI", "少額減価償却資産"},
+               {"SYUTOKUNENGETU_GENGO", "令和"},
+               {"SYUTOKUNENGETU_NEN", "6"},
+               {"SYUTOKUNENGETU_TUKI", ""},
+               {"SYUTOKUKINGAKU", "125000"},
+               {"SYOUKYAKUHOUHOU", "6"},
+               {"SYOUKYAKUMEI", "少額"},
+               {"HITUYOUKEIHISANNYUUGAKU", "125000"},
+               {"TEKIYOU_JYOUDAN", "措法28の2"},
+               {"TEKIYOU_GEDAN", "（明細は別途保管）"}}},
+         }},
+        {TSampleCatalogue::kRealEstate,
+         kOperator,
+         kOperatorPassword,
+         {
+             {1, "30,000,000 x 0.022", {{"FUTUUSYOUKYAKUHI", "660000"}}},
+             {2, "2,000,000 x 0.067", {{"FUTUUSYOUKYAKUHI", "134000"}}},
+             {3,
+              "moved to 200 %, which the real-estate statement does not carry: 500,000 x 0.200",
+              {{"SYOUKYAKUHOUHOU", "1"},
+               {"SYOUKYAKUMEI", ""},
+               {"SYOUKYAKUHOSYOUGAKU", "52416"},
+               {"FUTUUSYOUKYAKUHI", "100000"},
+               {"TEKIYOU_JYOUDAN", ""}}},
+             {4, "old rules below 5 %, rounded half up: 9,999.8", {{"FUTUUSYOUKYAKUHI", "10000"}}},
+             {5, "123,450 x 0.077 = 9,505.65, rounded half up", {{"FUTUUSYOUKYAKUHI", "9506"}}},
+         }},
+        {TSampleCatalogue::kClinic,
+         kAdmin,
+         kAdminPassword,
+         {
+             {1,
+              "200 %: 1,667,834 x 0.333 = 555,388.722 above the guarantee 3,000,000 x 0.09911",
+              {{"SYOUKYAKUHOSYOUGAKU", "297330"}, {"FUTUUSYOUKYAKUHI", "555388"}}},
+             {2, "1,500,000 x 0.200", {{"FUTUUSYOUKYAKUHI", "300000"}}},
+             {3, "one small asset of the year", {{"SYUTOKUKINGAKU", "80000"}}},
+         }},
+        {TSampleCatalogue::kAgriculture,
+         kOperator,
+         kOperatorPassword,
+         {
+             {1, "3,000,000 x 0.143", {{"FUTUUSYOUKYAKUHI", "429000"}}},
+             {2, "1,234,567 x 0.100 = 123,456.7, rounded up", {{"FUTUUSYOUKYAKUHI", "123457"}}},
+             {3,
+              "33.3 % of 1,001 yen = 333.333, rounded up",
+              {{"JIGYOUSENYUWARIAI", "33.3"},
+               {"FUTUUSYOUKYAKUHI", "1001"},
+               {"HITUYOUKEIHISANNYUUGAKU", "334"}}},
+             {4, "old declining balance: 100,000 x 0.250", {{"FUTUUSYOUKYAKUHI", "25000"}}},
+             {5,
+              "small asset at 70 %: 69,999.3 rounded up",
+              {{"SYUTOKUKINGAKU", "70000"}, {"HITUYOUKEIHISANNYUUGAKU", "70000"}}},
+         }},
+        {TSampleCatalogue::kShortYear,
+         kOperator,
+         kOperatorPassword,
+         {
+             {1,
+              "six-month rate 0.050: 1,000,000 x 0.050",
+              {{"SYOUKYAKUKIKAN", "6"}, {"FUTUUSYOUKYAKUHI", "50000"}}},
+             {2, "200 %, six-month rate 0.200: 500,000 x 0.200", {{"FUTUUSYOUKYAKUHI", "100000"}}},
+             {3,
+              "old rules, converted life 20, rate 0.109: 300,000 x 0.109",
+              {{"FUTUUSYOUKYAKUHI", "32700"}}},
+             {4,
+              "old rules, converted life 120 beyond the table: 2,000,000 x 0.038 x 6/12",
+              {{"FUTUUSYOUKYAKUHI", "38000"}}},
+             {5,
+              "lump sum: an individual takes a full third, 90,000 / 3",
+              {{"SYOUKYAKUKIKAN", "5"}, {"FUTUUSYOUKYAKUHI", "30000"}}},
+         }},
+    };
+    for (const Dataset& d : datasets) {
+        SCOPED_TRACE("data-list number " + std::to_string(d.dataNo));
+        const std::string file = m_dir.file("export.xml");
+        const ProgramResult result =
+            exportData(std::to_string(d.dataNo), file, d.operatorCode, d.password);
+        ASSERT_EQ(result.exitCode, TCommandLineExport::kCreated) << result.err;
+        const std::vector<Item> items = itemsOf(platform::readFileBytes(file).value_or(""));
+        ASSERT_EQ(items.size(), d.assets.size());
+        for (const Asset& asset : d.assets) {
+            SCOPED_TRACE("SISAN " + std::to_string(asset.count) + ": " + asset.shows);
+            const Item& item = items.at(static_cast<size_t>(asset.count) - 1);
+            for (const auto& [name, expected] : asset.fields) {
+                EXPECT_EQ(fieldOf(item, name), expected) << name;
+            }
+        }
+    }
+}
+
+TEST_F(CommandLineExport, EveryRefusalEndsWithItsMessageAndNoFile) {
+    const std::string missingFolder = m_dir.file("no-such-dataset");
+    struct Case {
+        const char* what;
+        std::vector<std::string> dataset;
+        std::string password;
+        int exitCode;
+        std::string message;
+    } const cases[] = {
+        {"a corporation's dataset",
+         {"--data-no", "5"},
+         kOperatorPassword,
+         TCommandLineExport::kStopped,
+         "指定された会計データは個人データではありません。\nもう一度、選びなおしてください。\n"},
+        {"data version 9.5.0",
+         {"--data-no", "6"},
+         kOperatorPassword,
+         TCommandLineExport::kStopped,
+         "このプログラムで処理できるデータバージョンに達していません。\n"
+         "データバージョン:10.0.0以降のデータを選択して下さい。\n"},
+        {"the clinic, which operator 12 may not use",
+         {"--data-no", "3"},
+         kOperatorPassword,
+         TCommandLineExport::kStopped,
+         "このデータを扱う権限がありません。\n"},
+        {"a wrong password",
+         {"--data-no", "1"},
+         kAdminPassword,
+         TCommandLineExport::kFailed,
+         "コードまたはパスワードが違います。\n正しいコードまたはパスワードを入力して下さい。\n"},
+        {"a number the data list does not hold",
+         {"--data-no", "99"},
+         kOperatorPassword,
+         TCommandLineExport::kFailed,
+         "データリストに番号 99 の会計データが登録されていません。\n"},
+        {"a dataset folder that does not exist",
+         {"--data-dir", missingFolder},
+         kOperatorPassword,
+         TCommandLineExport::kFailed,
+         "会計データのフォルダが見つかりません。\n" + missingFolder + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = m_dir.file("refused.xml");
+        std::vector<std::string> arguments{"--export", "--operator", kOperator, "--output", file};
+        arguments.insert(arguments.end(), c.dataset.begin(), c.dataset.end());
+        const ProgramResult result = m_run(arguments, c.password);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_EQ(result.err, c.message);
+        EXPECT_EQ(result.out, "");
+        EXPECT_FALSE(platform::fileExists(file));
+    }
+}
+
+TEST_F(CommandLineExport, AnExportThatFailsLeavesTheOldFileAsItWas) {
+    struct Case {
+        const char* what;
+        int dataNo;
+        std::string message;
+    } const cases[] = {
+        {"an asset without acquisition date", TestInstallation::kNoAcquisitionDate,
+         std::string("取得年月が設定されていません。\n資産名:") + TestInstallation::kUndatedAsset +
+             "\n\n中間ファイルの作成に失敗しました。\n"},
+        // The statement reader reports the year it cannot compute; the export
+        // then refuses the incomplete lists.
+        {"a year of thirteen months", TestInstallation::kThirteenMonths,
+         "青色申告決算書レコードの取得に失敗しました。\n\n[詳細情報]\n"
+         "会計期間が12ヶ月を超えているため、減価償却費を計算できません。\n"
+         "期首 2024-01-01 期末 2025-01-31\n"
+         "減価償却資産の計算を完了できなかったため、中間ファイルを作成できません。\n"
+         "ExportData(減価償却資産の取得)\n\n"
+         "中間ファイルの作成に失敗しました。\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempDir target;
+        const std::string file = target.write("last-year.xml", "the file of last year");
+        const ProgramResult result = exportData(std::to_string(c.dataNo), file);
+        EXPECT_EQ(result.exitCode, TCommandLineExport::kFailed);
+        EXPECT_EQ(result.err, c.message);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(platform::readFileBytes(file), "the file of last year");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(target.path()), {}), 1)
+            << "nothing else is left in the folder";
+    }
+}
+
+TEST_F(CommandLineExport, OperatorCodesUpToNineAreRefusedBeforeTheDatabase) {
+    // An installation whose system database is missing: only a logon that
+    // reaches for the database can tell.
+    const TempDir empty;
+    ExportRun run(m_dir, TestInstallation{empty.path(), m_installation.registryFile, ""});
+    struct Case {
+        const char* what;
+        std::string operatorCode;
+        std::string message;
+    } const cases[] = {
+        {"code 9", "9",
+         "コードまたはパスワードが違います。\n正しいコードまたはパスワードを入力して下さい。\n"},
+        {"code 10 reaches for the system database", "10",
+         "ログイン処理に失敗しました。以下の理由が考えられます。\n"
+         "１）データファイルが見つからない。\n２）別のプロセスがデータファイルを使用中。\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProgramResult result = run({"--export", "--operator", c.operatorCode, "--data-no",
+                                          "1", "--output", m_dir.file("x")},
+                                         kOperatorPassword);
+        EXPECT_EQ(result.exitCode, TCommandLineExport::kFailed);
+        EXPECT_EQ(result.err, c.message);
+    }
+}
+
+TEST(CommandLineOptions, APasswordOnTheCommandLineIsRefusedAndHelpIsGiven) {
+    const TempDir dir;
+    ExportRun run(dir, TestInstallation{dir.file("none"), dir.file("none.ini"), ""});
+    const std::string refused =
+        "パスワードはコマンドラインでは指定できません。環境変数 RENDO_PASSWORD "
+        "または標準入力で渡してください。\n\n" +
+        TCommandLineExport::HelpText();
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string out;
+        std::string err;
+    } const cases[] = {
+        {"--password with a value",
+         {"--export", "--operator", "12", "--data-no", "1", "--password", "tanto"},
+         TCommandLineExport::kFailed,
+         "",
+         refused},
+        {"--password=",
+         {"--export", "--password=tanto", "--data-no", "1"},
+         TCommandLineExport::kFailed,
+         "",
+         refused},
+        {"--help", {"--help"}, TCommandLineExport::kCreated, TCommandLineExport::HelpText(), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProgramResult result = run(c.arguments, "");
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+    }
+}
+
+// The same installation on the project's own database server (ctest fixture
+// "firebird_server"), its databases in the server's data folder, and the
+// export logged on to the server: the same files as stand-alone.
+TEST(CommandLineExportServer, TheClientExportWritesTheSameFileAsStandAlone) {
+    const auto server = test::testServer();
+    // Runs in CI: a missing server is a failure, never a skip.
+    ASSERT_TRUE(server) << "RENDO_TEST_SERVER_STATE is not set: run through ctest";
+    const std::string serverRoot =
+        joinPath(server->dataFolder, "app-" + std::to_string(::getpid()));
+    const TempDir local;
+    const TestInstallation installation =
+        TestInstallation::Build(local.path(), server->address, joinPath(serverRoot, "data"));
+    ExportRun run(local, installation);
+    struct Case {
+        const char* what;
+        int dataNo;
+        const char* golden;
+    } const cases[] = {
+        {"general business", TSampleCatalogue::kGeneral, "general.xml"},
+        {"agriculture, 髙 through the network", TSampleCatalogue::kAgriculture, "agriculture.xml"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = local.file(c.golden);
+        const ProgramResult result = run({"--export", "--client", "--operator", kOperator,
+                                          "--data-no", std::to_string(c.dataNo), "--output", file},
+                                         kOperatorPassword);
+        EXPECT_EQ(result.exitCode, TCommandLineExport::kCreated) << result.err;
+        EXPECT_TRUE(platform::readFileBytes(file) == golden(c.golden))
+            << "compare " << file << " with tests/app/golden/" << c.golden;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(serverRoot, ignored);
+}
+
+}  // namespace
+}  // namespace rendo

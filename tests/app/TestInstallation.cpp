@@ -1,0 +1,91 @@
+#include "tests/app/TestInstallation.h"
+
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+
+#include "app/AppInfo.h"
+#include "platform/KnownFolders.h"
+#include "platform/Paths.h"
+#include "tests/support/TempDir.h"
+#include "tools/TSampleInstallation.h"
+
+namespace rendo::test {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string homeDir() {
+    TAppInfo info;
+    if (TAppInfoReader::Read(platform::KnownFolders::programFile(), info) !=
+        TAppInfoReader::kRead) {
+        throw std::runtime_error("no AppInfo.ini beside the test program");
+    }
+    return info.HomeDir;
+}
+
+TSampleDataset individual(int rec, const char* name) {
+    return TSampleDataset{.REC = rec,
+                          .ENTTEXT = name,
+                          .SHOUGOU = name,
+                          .SKANA = "ﾃｽﾄ",
+                          .DATACODE = "T00" + std::to_string(rec),
+                          .NENDO = 6,
+                          .KISHU = 2024y / 1 / 1,
+                          .KIMATU = 2024y / 12 / 31,
+                          .assets = {}};
+}
+
+TSampleAsset straightLine(int rec, const char* name) {
+    TSampleAsset asset;
+    asset.REC = rec;
+    asset.KANRI = std::to_string(rec);
+    asset.MEISYOU = name;
+    asset.GSHOUHOU = 1;
+    asset.SYUTODATE = 2022y / 1 / 1;
+    asset.SYUTOKIN = 500000;
+    asset.KISYUMISYOUKIN = 300000;
+    asset.TAIYOUYY = 5;
+    asset.FUTUSYOUKIN = 100000;
+    return asset;
+}
+
+TestInstallation layoutIn(const std::string& root) {
+    TestInstallation installation;
+    installation.commonAppData = platform::joinPath(root, "common");
+    installation.registryFile = platform::joinPath(root, "hklm.ini");
+    installation.dataDir = platform::joinPath(installation.commonAppData, homeDir());
+    return installation;
+}
+
+}  // namespace
+
+TestInstallation TestInstallation::Build(const std::string& root, const std::string& serverAddress,
+                                         const std::string& serverDataDir) {
+    const TestInstallation installation = layoutIn(root);
+    TSampleInstallation sample(TSampleLayout{installation.dataDir, installation.registryFile,
+                                             serverAddress, serverDataDir});
+    sample.Build();
+
+    TSampleDataset undated = individual(kNoAcquisitionDate, "日付なし商店");
+    undated.assets = {straightLine(1, "日付あり備品"), straightLine(2, kUndatedAsset)};
+    undated.assets.back().SYUTODATE.reset();
+    sample.AddDataset(undated);
+
+    TSampleDataset longYear = individual(kThirteenMonths, "十三か月商店");
+    longYear.KIMATU = 2025y / 1 / 31;
+    longYear.assets = {straightLine(1, "事務机")};
+    sample.AddDataset(longYear);
+    return installation;
+}
+
+const TestInstallation& TestInstallation::Shared() {
+    static const std::unique_ptr<TempDir> ownRoot =
+        std::getenv("RENDO_TEST_INSTALLATION") ? nullptr : std::make_unique<TempDir>();
+    static const TestInstallation installation =
+        ownRoot ? Build(ownRoot->path()) : layoutIn(std::getenv("RENDO_TEST_INSTALLATION"));
+    return installation;
+}
+
+}  // namespace rendo::test

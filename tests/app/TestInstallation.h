@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+namespace rendo::test {
+
+// A sample installation for running the program against, as the command-line
+// export meets it: the catalogue's datasets, and two more for which the
+// export cannot write a file.
+struct TestInstallation {
+    // An ordinary asset of the ledger has no acquisition date.
+    static constexpr int kNoAcquisitionDate = 8;
+    static constexpr const char* kUndatedAsset = "取得日未入力の備品";
+    // A fiscal year of thirteen accounting months.
+    static constexpr int kThirteenMonths = 9;
+
+    std::string commonAppData;  // RENDO_COMMON_APPDATA of the programs
+    std::string registryFile;   // RENDO_REGISTRY
+    std::string dataDir;        // <commonAppData>/<HomeDir>: environment file, logs
+
+    // Builds one in `root`; with a server address, its databases live on that
+    // server in `serverDataDir` (the server's own path).
+    static TestInstallation Build(const std::string& root, const std::string& serverAddress = {},
+                                  const std::string& serverDataDir = {});
+
+    // The stand-alone one that the test run built before the tests (its root
+    // in RENDO_TEST_INSTALLATION); without it, one built in this process on
+    // first use. The program's embedded engine holds a database for itself,
+    // so the tests that use it never run at the same time.
+    static const TestInstallation& Shared();
+};
+
+}  // namespace rendo::test
