@@ -12,6 +12,7 @@
 #include <libxml/tree.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "app/TCommandLineExport.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
+#include "platform/IniFile.h"
 #include "platform/KnownFolders.h"
 #include "platform/Paths.h"
 #include "platform/StringUtil.h"
@@ -535,6 +537,12 @@ TEST_F(CommandLineExport, AnExportThatFailsLeavesTheOldFileAsItWas) {
         EXPECT_EQ(platform::readFileBytes(file), "the file of last year");
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(target.path()), {}), 1)
             << "nothing else is left in the folder";
+        char folder[16];
+        std::snprintf(folder, sizeof folder, "data/%.4d", c.dataNo);
+        const platform::IniFile information(
+            joinPath(joinPath(m_installation.dataDir, folder), "hmacc.ini"));
+        EXPECT_EQ(information.readString("DATASTS", "STATUS"), "1")
+            << "the dataset is closed again, not left in use";
     }
 }
 
