@@ -156,12 +156,21 @@ TEST_F(CommandLineExport, TheFileOfEverySampleDatasetIsItsGoldenFile) {
         std::string operatorCode;
         std::string password;
         const char* golden;
+        std::string summary = "";  // printed after the path with --summary
     } const cases[] = {
-        {"general business with every depreciation case",
-         {"--data-no", "1"},
+        // The totals are the sums of the golden file's items.
+        {"general business with every depreciation case, summarised",
+         {"--data-no", "1", "--summary"},
          kOperator,
          kOperatorPassword,
-         "general.xml"},
+         "general.xml",
+         "  顧問先名            : 山田太郎\n"
+         "  事業年度            : 20240101 ～ 20241231\n"
+         "  減価償却資産        : 25 件（うち少額減価償却資産の集計 1 件）\n"
+         "  取得価額の合計      : 18,292,035 円\n"
+         "  普通償却費の合計    : 1,440,857 円\n"
+         "  必要経費算入額の合計: 1,551,388 円\n"
+         "  未償却残高の合計    : 4,160,131 円\n"},
         {"real estate, chosen by its folder",
          {"--data-dir", joinPath(m_installation.dataDir, "data/0002")},
          kOperator,
@@ -187,7 +196,7 @@ TEST_F(CommandLineExport, TheFileOfEverySampleDatasetIsItsGoldenFile) {
         arguments.insert(arguments.end(), c.dataset.begin(), c.dataset.end());
         const ProgramResult result = m_run(arguments, c.password);
         EXPECT_EQ(result.exitCode, TCommandLineExport::kCreated);
-        EXPECT_EQ(result.out, file + "\n");
+        EXPECT_EQ(result.out, file + "\n" + c.summary);
         EXPECT_EQ(result.err, "");
         EXPECT_TRUE(platform::readFileBytes(file) == golden(c.golden))
             << "compare " << file << " with tests/app/golden/" << c.golden;
