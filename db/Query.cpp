@@ -75,9 +75,12 @@ Database& Query::database() const {
 
 void Query::setSql(std::string_view sql) {
     close();
+    m_values.clear();
+    if (m_statement && sql == m_sql) {
+        return;  // the same text keeps its prepared statement
+    }
     releaseStatement();
     m_sql = std::string(sql);
-    m_values.clear();
     if (m_paramCheck) {
         m_parsed = rewriteNamedParameters(m_sql);
     } else {
@@ -88,6 +91,7 @@ void Query::setSql(std::string_view sql) {
 void Query::setParamCheck(bool check) {
     if (check != m_paramCheck) {
         m_paramCheck = check;
+        releaseStatement();
         setSql(std::string(m_sql));
     }
 }

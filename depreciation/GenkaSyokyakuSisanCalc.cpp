@@ -109,12 +109,9 @@ bool TGenkaSyokyakuSisanCalc::CalcAsset(std::int32_t rec, TGenkaSyokyakuSisanRec
         transaction.start();
     }
     try {
-        // The statement is the same for every asset: prepared for the first
-        // one and run again for the next, because preparing it anew cost
-        // twenty times as much as reading the asset's row.
-        if (m_query.sql() != kKsSisanSelect) {
-            m_query.setSql(kKsSisanSelect);
-        }
+        // The same text keeps the statement prepared for the first asset:
+        // preparing it anew costs twenty times as much as reading a row.
+        m_query.setSql(kKsSisanSelect);
         m_query.param("REC").setInt(rec);
         m_query.open();
         if (!m_query.eof()) {
