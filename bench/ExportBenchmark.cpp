@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppInfo.h"
+#include "app/TAppInfoReader.h"
 #include "bench/TBenchLedger.h"
 #include "bench/TChildProcess.h"
 #include "db/FirebirdEnvironment.h"

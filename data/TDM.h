@@ -16,7 +16,7 @@
 #include "db/Database.h"
 #include "db/Transaction.h"
 #include "depreciation/SettingReader.h"
-#include "depreciation/SystemAccount.h"
+#include "depreciation/TSystemAccount.h"
 
 namespace rendo {
 

@@ -9,7 +9,7 @@
 #include "data/TDM.h"
 #include "data/TOwnTransaction.h"
 #include "db/Query.h"
-#include "depreciation/AccInf.h"
+#include "depreciation/TACCINF.h"
 #include "platform/FrameworkSettings.h"
 #include "platform/StringUtil.h"
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "data/EnvironmentFile.h"
+#include "data/TEnvironmentFile.h"
 #include "platform/FrameworkSettings.h"
 
 namespace rendo {

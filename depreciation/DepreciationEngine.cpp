@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "depreciation/Calendar.h"
-#include "depreciation/DepreciationError.h"
+#include "depreciation/EDepreciationError.h"
 #include "depreciation/Rounding.h"
 
 namespace rendo {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "depreciation/AccInf.h"
-#include "depreciation/GenkaSyokyakuSisanRec.h"
+#include "depreciation/TACCINF.h"
+#include "depreciation/TGenkaSyokyakuSisanRec.h"
 #include "depreciation/KsSisanRow.h"
 #include "depreciation/Money.h"
 #include "depreciation/RateTable.h"

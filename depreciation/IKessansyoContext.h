@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "depreciation/AccInf.h"
+#include "depreciation/TACCINF.h"
 #include "depreciation/SettingReader.h"
 
 namespace rendo::db {

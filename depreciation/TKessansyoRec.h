@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "depreciation/Date.h"
-#include "depreciation/GenkaSyokyakuRec.h"
+#include "depreciation/TGenkaSyokyakuRec.h"
 
 namespace rendo {
 

@@ -7,7 +7,7 @@
 
 #include "db/FbError.h"
 #include "db/Transaction.h"
-#include "depreciation/GenkaSyokyakuSisanCalc.h"
+#include "depreciation/TGenkaSyokyakuSisanCalc.h"
 #include "platform/MessageDialog.h"
 
 namespace rendo {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "db/Query.h"
-#include "depreciation/GenkaSyokyakuRec.h"
-#include "depreciation/GenkaSyokyakuSisanRec.h"
+#include "depreciation/TGenkaSyokyakuRec.h"
+#include "depreciation/TGenkaSyokyakuSisanRec.h"
 #include "depreciation/IKessansyoContext.h"
 #include "depreciation/TKessansyoRec.h"
 

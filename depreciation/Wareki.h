@@ -1,8 +1,8 @@
 #pragma once
 
 #include "depreciation/Date.h"
-#include "depreciation/GengoRec.h"
-#include "depreciation/WarekiRec.h"
+#include "depreciation/TGengoRec.h"
+#include "depreciation/TWarekiRec.h"
 
 // The process-wide era table and dates in era form. The data module loads the
 // table from the system database at start-up; when that leaves it empty the

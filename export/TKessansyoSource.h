@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "depreciation/GenkaSyokyakuRec.h"
+#include "depreciation/TGenkaSyokyakuRec.h"
 
 namespace rendo {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "depreciation/Date.h"
-#include "depreciation/GenkaSyokyakuRec.h"
+#include "depreciation/TGenkaSyokyakuRec.h"
 
 namespace rendo {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "depreciation/Date.h"
-#include "depreciation/GenkaSyokyakuRec.h"
+#include "depreciation/TGenkaSyokyakuRec.h"
 #include "export/TKessansyoSource.h"
 #include "export/TST14_G_ITEM2.h"
 #include "export/TXmlSaveDoc.h"

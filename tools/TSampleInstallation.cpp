@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "app/AppInfo.h"
-#include "data/EnvironmentFile.h"
+#include "app/TAppInfoReader.h"
+#include "data/TEnvironmentFile.h"
 #include "db/Database.h"
 #include "db/FirebirdEnvironment.h"
 #include "db/Query.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/AppInfo.h"
+#include "app/TAppInfoReader.h"
 #include "platform/Cp932.h"
 #include "tests/support/TempDir.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "app/Environment.h"
-#include "app/EnvironmentError.h"
+#include "app/TEnvironment.h"
+#include "app/EEnvironmentError.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
 #include "tests/support/TempDir.h"

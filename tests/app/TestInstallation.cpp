@@ -4,7 +4,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "app/AppInfo.h"
+#include "app/TAppInfoReader.h"
 #include "platform/KnownFolders.h"
 #include "platform/Paths.h"
 #include "tests/support/TempDir.h"

@@ -5,7 +5,7 @@
 
 #include "data/EDataModuleError.h"
 #include "data/TDM.h"
-#include "depreciation/AccInf.h"
+#include "depreciation/TACCINF.h"
 #include "platform/FrameworkSettings.h"
 #include "platform/StringUtil.h"
 #include "tests/data/DataModuleFixture.h"

@@ -11,7 +11,7 @@
 #include "db/Query.h"
 #include "db/SqlScript.h"
 #include "db/Transaction.h"
-#include "depreciation/AccInf.h"
+#include "depreciation/TACCINF.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/FrameworkSettings.h"

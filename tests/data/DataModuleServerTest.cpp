@@ -10,11 +10,11 @@
 
 #include <filesystem>
 
-#include "data/EnvironmentFile.h"
+#include "data/TEnvironmentFile.h"
 #include "data/TDM.h"
 #include "data/TLogonService.h"
 #include "db/Database.h"
-#include "depreciation/AccInf.h"
+#include "depreciation/TACCINF.h"
 #include "platform/AtomicFile.h"
 #include "platform/FrameworkSettings.h"
 #include "platform/IniFile.h"

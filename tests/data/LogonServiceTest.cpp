@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "data/EnvironmentFile.h"
+#include "data/TEnvironmentFile.h"
 #include "data/TLogonService.h"
 #include "db/Database.h"
 #include "platform/AtomicFile.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "depreciation/AccInf.h"
+#include "depreciation/TACCINF.h"
 
 namespace rendo {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "depreciation/DepreciationEngine.h"
-#include "depreciation/DepreciationError.h"
+#include "depreciation/EDepreciationError.h"
 
 namespace rendo {
 namespace {

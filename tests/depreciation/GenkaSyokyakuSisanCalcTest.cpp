@@ -13,8 +13,8 @@
 #include "db/FbError.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
-#include "depreciation/DepreciationError.h"
-#include "depreciation/GenkaSyokyakuSisanCalc.h"
+#include "depreciation/EDepreciationError.h"
+#include "depreciation/TGenkaSyokyakuSisanCalc.h"
 #include "tests/support/FirebirdFixtures.h"
 #include "tests/support/TempDir.h"
 

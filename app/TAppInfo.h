@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "platform/FrameworkSettings.h"
-
 namespace rendo {
 
 // The application information file "AppInfo.ini" beside the program: which
@@ -37,27 +35,6 @@ struct TAppInfo {
     // [Database] the framework's database account, kept here rather than in
     // the program so that an installation can change it.
     std::string DbUser, DbPassword;
-};
-
-class TAppInfoReader {
-public:
-    static constexpr int kRead = 1;
-    static constexpr int kNotFound = 0;
-    static constexpr int kNoOem = -1;
-    static constexpr int kReadError = -10;
-
-    // Reads "AppInfo.ini" from the folder of `programFile`: 1 read, 0 not found,
-    // -1 the OEM value is empty, -10 the file could not be read.
-    static int Read(const std::string& programFile, TAppInfo& info);
-
-    // The message the wizard shows for a result other than 1 ("" for 1).
-    static std::string MessageFor(int result);
-
-    // True for the partner edition (OEM exactly "KestrelData").
-    static bool IsPartnerEdition(const TAppInfo& info);
-
-    // Copies the values the framework uses into its settings.
-    static void CopyToFramework(const TAppInfo& info, platform::TFrameworkSettings& settings);
 };
 
 }  // namespace rendo

@@ -1,4 +1,4 @@
-#include "data/EnvironmentFile.h"
+#include "data/TEnvironmentFile.h"
 
 #include "platform/IniError.h"
 #include "platform/IniFile.h"

@@ -1,7 +1,7 @@
-#include "app/Environment.h"
+#include "app/TEnvironment.h"
 
-#include "app/EnvironmentError.h"
-#include "data/EnvironmentFile.h"
+#include "app/EEnvironmentError.h"
+#include "data/TEnvironmentFile.h"
 #include "platform/IniError.h"
 #include "platform/KnownFolders.h"
 #include "platform/Paths.h"

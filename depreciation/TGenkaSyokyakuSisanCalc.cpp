@@ -1,4 +1,4 @@
-#include "depreciation/GenkaSyokyakuSisanCalc.h"
+#include "depreciation/TGenkaSyokyakuSisanCalc.h"
 
 #include "db/Transaction.h"
 #include "depreciation/KsSisanRow.h"

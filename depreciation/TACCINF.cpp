@@ -1,4 +1,4 @@
-#include "depreciation/AccInf.h"
+#include "depreciation/TACCINF.h"
 
 #include "depreciation/Calendar.h"
 

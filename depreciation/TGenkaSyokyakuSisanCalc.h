@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "db/Query.h"
-#include "depreciation/AccInf.h"
+#include "depreciation/TACCINF.h"
 #include "depreciation/DepreciationEngine.h"
-#include "depreciation/GenkaSyokyakuSisanRec.h"
+#include "depreciation/TGenkaSyokyakuSisanRec.h"
 #include "depreciation/SettingReader.h"
 
 namespace rendo::db {

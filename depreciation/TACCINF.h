@@ -3,10 +3,10 @@
 #include <array>
 #include <string>
 
-#include "depreciation/AccYear.h"
+#include "depreciation/TAccYear.h"
 #include "depreciation/Date.h"
 #include "depreciation/Money.h"
-#include "depreciation/SystemAccount.h"
+#include "depreciation/TSystemAccount.h"
 
 namespace rendo {
 
