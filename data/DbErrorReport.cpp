@@ -1,7 +1,6 @@
 #include "data/DbErrorReport.h"
 
 #include <algorithm>
-#include <ctime>
 #include <exception>
 #include <system_error>
 
@@ -12,6 +11,7 @@
 #include "platform/Cp932.h"
 #include "platform/EncodingError.h"
 #include "platform/FrameworkSettings.h"
+#include "platform/LocalTime.h"
 #include "platform/Paths.h"
 #include "platform/StringUtil.h"
 
@@ -61,15 +61,6 @@ struct ReporterState {
 ReporterState& state() {
     static ReporterState s;
     return s;
-}
-
-std::string nowText() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y/%m/%d %H:%M:%S", &local);
-    return buffer;
 }
 
 std::string datasetDatabaseName() {
@@ -155,7 +146,7 @@ void writeSupportLog(const DbErrorInfo& error, std::string_view context,
                      const std::string& description) {
     const auto& settings = frameworkSettings();
     std::string lines;
-    lines += nowText() + "," + settings.ComputerName + "," +
+    lines += platform::localTimeText("%Y/%m/%d %H:%M:%S") + "," + settings.ComputerName + "," +
              std::to_string(settings.Sys.OperatorCode) + ",Serial=" + kSerialText +
              ",AppVer=" + RENDO_APP_VERSION + ",DBName=" + settings.Sys.DbHostName + ":" +
              oneLine(datasetDatabaseName()) + ",DataVer=" + oneLine(dataVersionText()) + "\n";
@@ -290,7 +281,7 @@ void ReportDbErrorOld(const DbErrorInfo& error, std::string_view message,
     text += std::string("Serial[") + kSerialText + "]\n";
     text += "Server[" + settings.Sys.DbHostName + "]\n";
     text += "DatabaseName[" + datasetDatabaseName() + "]\n";
-    text += nowText() + "\n";
+    text += platform::localTimeText("%Y/%m/%d %H:%M:%S") + "\n";
     text += settings.ComputerName + "\n";
     text += std::to_string(settings.Sys.OperatorCode) + "\n";
     const std::string bytes = logBytes(withoutPasswords(text));

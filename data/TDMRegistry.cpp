@@ -14,6 +14,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/FrameworkSettings.h"
+#include "platform/LocalTime.h"
 #include "platform/Paths.h"
 #include "platform/StringUtil.h"
 
@@ -53,11 +54,7 @@ std::string temporaryFolder() {
 // "accreg-yyyymmddhhnnss.ext" in the temporary folder; a picture read in the
 // same second as another gets a number, so that neither is overwritten.
 std::string pictureFileName(const std::string& extension) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &local);
+    const std::string stamp = platform::localTimeText("%Y%m%d%H%M%S");
     const std::string folder = temporaryFolder();
     std::string path = platform::joinPath(folder, std::string("accreg-") + stamp + extension);
     for (int n = 1; std::filesystem::exists(path); ++n) {

@@ -5,43 +5,15 @@
 
 #include "db/FirebirdEnvironment.h"
 #include "platform/Cp932.h"
+#include "platform/StringUtil.h"
 
 namespace rendo::db::detail {
 namespace {
 
-bool isValidUtf8(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        size_t extra = 0;
-        if (c < 0x80) {
-            extra = 0;
-        } else if ((c & 0xE0) == 0xC0) {
-            extra = 1;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3;
-        } else {
-            return false;
-        }
-        if (i + extra >= text.size()) {
-            return false;
-        }
-        for (size_t k = 1; k <= extra; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
-                return false;
-            }
-        }
-        i += extra + 1;
-    }
-    return true;
-}
-
 // Engine messages quote names and values in the connection's character set;
 // bring them to UTF-8 without ever failing on the way.
 std::string messageToUtf8(std::string text) {
-    if (isValidUtf8(text)) {
+    if (platform::isValidUtf8(text)) {
         return text;
     }
     try {

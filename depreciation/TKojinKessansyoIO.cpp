@@ -3,25 +3,16 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 
 #include "db/FbError.h"
 #include "db/Transaction.h"
 #include "depreciation/TGenkaSyokyakuSisanCalc.h"
+#include "platform/LocalTime.h"
 #include "platform/MessageDialog.h"
 
 namespace rendo {
 
 namespace {
-
-std::string nowText() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y/%m/%d %H:%M:%S", &local);
-    return text;
-}
 
 double moneyAsDouble(Money value) {
     return static_cast<double>(value.raw()) / Money::kScale;
@@ -47,7 +38,7 @@ void TKojinKessansyoIO::InitStatement() {
     m_statement = TKessansyoRec{};
     m_statement.KISHU = inf.KISHU;
     m_statement.KIMATU = inf.KIMATU;
-    m_statement.CreatedAt = nowText();
+    m_statement.CreatedAt = platform::localTimeText("%Y/%m/%d %H:%M:%S");
     m_statement.SHOUGOU = inf.SHOUGOU;
     m_statement.AO_SIMEI = inf.AO_SIMEI;
     m_statement.AO_YAGO = inf.AO_YAGO;

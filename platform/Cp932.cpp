@@ -1,7 +1,7 @@
 #include "platform/Cp932.h"
 
-#include <cerrno>
 #include <iconv.h>
+#include <cerrno>
 
 #include "platform/EncodingError.h"
 
@@ -62,7 +62,9 @@ std::string utf8ToCp932(std::string_view utf8) {
     return converter.convert(utf8, "text not representable in code page 932");
 }
 
-std::size_t cp932Length(std::string_view utf8) { return utf8ToCp932(utf8).size(); }
+std::size_t cp932Length(std::string_view utf8) {
+    return utf8ToCp932(utf8).size();
+}
 
 std::string cp932Truncate(std::string_view utf8, std::size_t maxBytes) {
     std::string bytes = utf8ToCp932(utf8);

@@ -7,6 +7,8 @@ TFrameworkSettings& frameworkSettings() {
     return settings;
 }
 
-void resetFrameworkSettings() { frameworkSettings() = TFrameworkSettings{}; }
+void resetFrameworkSettings() {
+    frameworkSettings() = TFrameworkSettings{};
+}
 
 }  // namespace rendo::platform

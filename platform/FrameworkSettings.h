@@ -7,16 +7,16 @@ namespace rendo::platform {
 
 // Environment values of the logged-on session that the data module reads.
 struct TSystemDef {
-    int GroupId = 10000;         // group number of the installation
-    std::string SysDataDir;      // folder of the system database
-    std::string CurrentDataPath; // folder of the selected dataset
-    std::string DbHostName;      // database server; empty in stand-alone mode
+    int GroupId = 10000;          // group number of the installation
+    std::string SysDataDir;       // folder of the system database
+    std::string CurrentDataPath;  // folder of the selected dataset
+    std::string DbHostName;       // database server; empty in stand-alone mode
     std::string DbUserName;
     std::string DbPassword;
     int OperatorCode = 0;  // GroupId * 10000 + login code
     int LoginCode = 0;
-    int JobLevel = 0;      // 9: administrator
-    int Jimusho = 0;       // 1: the operator may use every dataset
+    int JobLevel = 0;  // 9: administrator
+    int Jimusho = 0;   // 1: the operator may use every dataset
     int Okiniiri = 0;
     bool MyNumberAdmin = false;
     std::string OperatorName;
@@ -56,7 +56,7 @@ struct TFrameworkSettings {
     // that holds until the copy.
     std::string CompanyName, CompanyURL, OptionURL, Since;
     std::string AppName = "hmzaimu";
-    std::string AppTitle;     // title of the accounting product ([Zaimu] AppTitle)
+    std::string AppTitle;  // title of the accounting product ([Zaimu] AppTitle)
     std::string HomeDir = "holmenzaimu";
     std::string ShareDir, ServerDir, ServerTempDir;
     std::string DataDefFile = "hmaccdef.fdb";
@@ -76,9 +76,9 @@ struct TFrameworkSettings {
     std::string DefaultDbUserName, DefaultDbPassword;
 
     // Switches of the operator's system definitions.
-    int DataCheckSwitch = 1;     // データ破損チェック区
-    int ServerDataPlace = 0;     // サーバのデータの場所
-    int FreeDataSelection = 0;   // SYSTEMINI row 20, RESERVE1
+    int DataCheckSwitch = 1;    // データ破損チェック区
+    int ServerDataPlace = 0;    // サーバのデータの場所
+    int FreeDataSelection = 0;  // SYSTEMINI row 20, RESERVE1
     bool AutoShareTransfer = false;
     bool EraDates = false;
 };

@@ -1,8 +1,8 @@
 #include "platform/KnownFolders.h"
 
-#include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -94,7 +94,9 @@ std::string KnownFolders::temp() {
     return withoutTrailingDelimiter(t);
 }
 
-std::string KnownFolders::system() { return "/usr/lib"; }
+std::string KnownFolders::system() {
+    return "/usr/lib";
+}
 
 std::string KnownFolders::programFile() {
     std::error_code ec;

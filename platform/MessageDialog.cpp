@@ -58,7 +58,9 @@ ScriptedMessages::ScriptedMessages() {
     });
 }
 
-ScriptedMessages::~ScriptedMessages() { setMessagePresenter(std::move(m_previous)); }
+ScriptedMessages::~ScriptedMessages() {
+    setMessagePresenter(std::move(m_previous));
+}
 
 std::vector<std::string> ScriptedMessages::texts() const {
     std::vector<std::string> out;

@@ -7,7 +7,9 @@
 namespace rendo::platform {
 
 namespace {
-bool isBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool isBlank(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
 }  // namespace
 
 std::string trim(std::string_view text) {
@@ -129,7 +131,37 @@ std::optional<long long> parseInteger(std::string_view text) {
     return value;
 }
 
-std::optional<std::string> valueOfLine(const std::vector<std::string>& lines, std::string_view key) {
+bool isValidUtf8(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        size_t extra = 0;
+        if (c < 0x80) {
+            extra = 0;
+        } else if ((c & 0xE0) == 0xC0 && c >= 0xC2) {
+            extra = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+        } else if ((c & 0xF8) == 0xF0 && c <= 0xF4) {
+            extra = 3;
+        } else {
+            return false;
+        }
+        if (i + extra >= text.size() && extra > 0) {
+            return false;
+        }
+        for (size_t k = 1; k <= extra; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        i += extra + 1;
+    }
+    return true;
+}
+
+std::optional<std::string> valueOfLine(const std::vector<std::string>& lines,
+                                       std::string_view key) {
     for (const std::string& line : lines) {
         size_t eq = line.find('=');
         if (eq != std::string::npos && equalsIgnoreCase(trim(line.substr(0, eq)), trim(key))) {

@@ -23,6 +23,9 @@ std::vector<std::string> splitLines(std::string_view text);
 std::string join(const std::vector<std::string>& parts, std::string_view separator);
 // Whole-text decimal integer (optional sign, surrounding blanks allowed).
 std::optional<long long> parseInteger(std::string_view text);
+// Well-formed UTF-8: no stray or missing continuation bytes, no overlong
+// forms, nothing above U+10FFFF.
+bool isValidUtf8(std::string_view text);
 // The value of "key" in lines of the form key=value (key compared without case).
 std::optional<std::string> valueOfLine(const std::vector<std::string>& lines, std::string_view key);
 

@@ -5,41 +5,12 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/StringUtil.h"
+
 namespace rendo::server {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool isValidUtf8(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        size_t extra = 0;
-        if (c == 0) {
-            return false;
-        } else if (c < 0x80) {
-            extra = 0;
-        } else if ((c & 0xE0) == 0xC0 && c >= 0xC2) {
-            extra = 1;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-        } else if ((c & 0xF8) == 0xF0 && c <= 0xF4) {
-            extra = 3;
-        } else {
-            return false;
-        }
-        if (i + extra >= text.size() && extra > 0) {
-            return false;
-        }
-        for (size_t k = 1; k <= extra; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
-                return false;
-            }
-        }
-        i += extra + 1;
-    }
-    return true;
-}
 
 bool entryExists(const fs::path& path) {
     struct stat info;
@@ -111,7 +82,8 @@ DataFolderGuard DataFolderGuard::fromConfiguration(const std::string& firebirdRo
 
 std::optional<fs::path> DataFolderGuard::resolve(std::string_view path,
                                                  bool allowFolderItself) const {
-    if (path.empty() || m_folders.empty() || !isValidUtf8(path)) {
+    if (path.empty() || m_folders.empty() || path.find('\0') != std::string::npos ||
+        !platform::isValidUtf8(path)) {
         return std::nullopt;
     }
     std::string text(path);

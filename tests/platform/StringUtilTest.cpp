@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include "platform/StringUtil.h"
+
+using namespace rendo::platform;
+
+TEST(StringUtil, RecognisesWellFormedUtf8) {
+    struct Case {
+        const char* what;
+        std::string text;
+        bool valid;
+    } cases[] = {
+        {"ASCII", "C:/data/0001", true},
+        {"Japanese with an IBM extension kanji", "髙橋農園", true},
+        {"four-byte character", "😀", true},
+        {"lone continuation byte", "\x80", false},
+        {"lead byte at the end", "abc\xE3\x81", false},
+        {"overlong slash", "\xC0\xAF", false},
+        {"above U+10FFFF", "\xF5\x80\x80\x80", false},
+        {"code page 932 bytes", "\x82\xA0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(isValidUtf8(c.text), c.valid);
+    }
+}
+
+TEST(StringUtil, ParsesWholeIntegersOnly) {
+    EXPECT_EQ(parseInteger(" 120 "), 120);
+    EXPECT_EQ(parseInteger("-5"), -5);
+    EXPECT_EQ(parseInteger("+7"), 7);
+    EXPECT_EQ(parseInteger("abc"), std::nullopt);
+    EXPECT_EQ(parseInteger("12a"), std::nullopt);
+    EXPECT_EQ(parseInteger(""), std::nullopt);
+}
