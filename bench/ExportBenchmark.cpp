@@ -25,7 +25,7 @@
 
 #include "app/TAppInfoReader.h"
 #include "bench/TBenchLedger.h"
-#include "bench/TChildProcess.h"
+#include "tools/TChildProcess.h"
 #include "db/FirebirdEnvironment.h"
 #include "depreciation/KsSisanRow.h"
 #include "platform/KnownFolders.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,14 +14,16 @@ struct TChildRun {
     double cpuSeconds = 0;   // user and system time of the program itself
 };
 
-// One program run for measuring: started without a shell, with the parent's
-// environment plus the values set here (secrets travel in the environment,
+// One run of a program, for measuring it or checking what it did: started
+// without a shell, with the parent's environment changed by the values set
+// or removed here (secrets travel in the environment,
 // never on the command line), its output sent to files.
 class TChildProcess {
 public:
     TChildProcess(std::string program, std::vector<std::string> arguments);
 
     void setEnvironment(const std::string& name, const std::string& value);
+    void removeEnvironment(const std::string& name);
     // "/dev/null" unless set.
     void setStandardOutput(std::string path) { m_stdout = std::move(path); }
     void setStandardError(std::string path) { m_stderr = std::move(path); }
@@ -31,7 +34,7 @@ public:
 private:
     std::string m_program;
     std::vector<std::string> m_arguments;
-    std::map<std::string, std::string> m_environment;
+    std::map<std::string, std::optional<std::string>> m_environment;
     std::string m_stdout = "/dev/null";
     std::string m_stderr = "/dev/null";
 };

@@ -1,4 +1,4 @@
-#include "bench/TChildProcess.h"
+#include "tools/TChildProcess.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -29,6 +29,10 @@ void TChildProcess::setEnvironment(const std::string& name, const std::string& v
     m_environment[name] = value;
 }
 
+void TChildProcess::removeEnvironment(const std::string& name) {
+    m_environment[name] = std::nullopt;
+}
+
 TChildRun TChildProcess::run() const {
     std::vector<std::string> argumentTexts{m_program};
     argumentTexts.insert(argumentTexts.end(), m_arguments.begin(), m_arguments.end());
@@ -40,7 +44,9 @@ TChildRun TChildProcess::run() const {
         }
     }
     for (const auto& [name, value] : m_environment) {
-        environmentTexts.push_back(name + "=" + value);
+        if (value) {
+            environmentTexts.push_back(name + "=" + *value);
+        }
     }
     auto pointers = [](std::vector<std::string>& texts) {
         std::vector<char*> list;
