@@ -11,7 +11,6 @@ build_dir="${RENDO_BUILD_DIR:-$here/build}"
 packages=(
     build-essential cmake ninja-build pkg-config
     libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-server firebird3.0-utils
-    qt6-base-dev qt6-translations-l10n fonts-noto-cjk libx11-dev
     libxml2-dev libsodium-dev libboost-dev
     libgtest-dev libgmock-dev libbenchmark-dev
 )
