@@ -1,7 +1,6 @@
 #include "tools/TSampleInstallation.h"
 #include "tools/TSampleCatalogue.h"
 
-#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
@@ -12,6 +11,7 @@
 #include "db/Query.h"
 #include "db/SqlScript.h"
 #include "db/Transaction.h"
+#include "depreciation/Money.h"
 #include "platform/FrameworkSettings.h"
 #include "platform/IniFile.h"
 #include "platform/KnownFolders.h"
@@ -26,10 +26,10 @@ using platform::joinPath;
 constexpr int kGroupId = 10000;
 
 std::int64_t yen(std::int64_t amount) {
-    return amount * 10000;
+    return Money::fromYen(amount).raw();
 }
 std::int64_t money(double value) {
-    return std::llround(value * 10000);
+    return Money::fromExtended(value).raw();
 }
 
 // The application information shipped beside the programs names the files
@@ -88,6 +88,7 @@ TSampleInstallation::TSampleInstallation(TSampleLayout layout) : m_layout(std::m
     }
     m_user = account->user;
     m_password = account->password;
+    m_info = shippedAppInfo();
 }
 
 std::string TSampleInstallation::SystemDataDir() const {
@@ -106,7 +107,7 @@ std::string TSampleInstallation::databaseName(const std::string& folder,
 }
 
 bool TSampleInstallation::Build() {
-    const TAppInfo info = shippedAppInfo();
+    const TAppInfo& info = m_info;
     if (platform::fileExists(joinPath(SystemDataDir(), info.DataDefFile))) {
         return false;
     }
@@ -133,7 +134,7 @@ void TSampleInstallation::AddDataset(const TSampleDataset& dataset) {
 }
 
 void TSampleInstallation::writeEnvironmentFile() const {
-    const TAppInfo info = shippedAppInfo();
+    const TAppInfo& info = m_info;
     platform::TFrameworkSettings settings;
     settings.Sys.SysDataDir = joinPath(m_layout.dataDir, "data");
     settings.Sys.DbUserName = m_user;
@@ -152,7 +153,7 @@ void TSampleInstallation::writeEnvironmentFile() const {
 }
 
 void TSampleInstallation::writeRegistryFile() const {
-    const TAppInfo info = shippedAppInfo();
+    const TAppInfo& info = m_info;
     platform::makeFolder(platform::extractFileDir(m_layout.registryFile));
     platform::IniFile ini(m_layout.registryFile);
     ini.update([&] {
@@ -166,7 +167,7 @@ void TSampleInstallation::writeRegistryFile() const {
 }
 
 void TSampleInstallation::createSystemDatabase() const {
-    const TAppInfo info = shippedAppInfo();
+    const TAppInfo& info = m_info;
     const std::string name = databaseName(SystemDataDir(), info.DataDefFile);
     db::createDatabaseFromSchema(name, m_user, m_password,
                                  joinPath(db::schemaFolder(), "hmaccdef.sql"));
@@ -217,7 +218,7 @@ void TSampleInstallation::createSystemDatabase() const {
 }
 
 void TSampleInstallation::listDataset(const TSampleDataset& d) const {
-    const TAppInfo info = shippedAppInfo();
+    const TAppInfo& info = m_info;
     Connection c(databaseName(SystemDataDir(), info.DataDefFile), m_user, m_password);
     db::Query& q = c.sql(
         "INSERT INTO DATALIST (REC, GROUPID, PASNAME, ENTTEXT, SHOUGOU, NETDRIVE, DATATYPE,\n"
@@ -243,7 +244,7 @@ void TSampleInstallation::listDataset(const TSampleDataset& d) const {
 }
 
 void TSampleInstallation::createDataset(const TSampleDataset& d) const {
-    const TAppInfo info = shippedAppInfo();
+    const TAppInfo& info = m_info;
     const std::string folder = DatasetFolder(d.REC);
     if (!platform::makeFolder(folder)) {
         throw std::runtime_error("cannot make " + folder);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/TAppInfo.h"
 #include "tools/TSampleDataset.h"
 
 namespace rendo {
@@ -61,6 +62,7 @@ private:
     TSampleLayout m_layout;
     std::string m_user;
     std::string m_password;
+    TAppInfo m_info;  // the application information shipped beside the programs
 };
 
 }  // namespace rendo
