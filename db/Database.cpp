@@ -7,6 +7,7 @@
 #include "db/FbClient.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "db/XpbBuilder.h"
 #include "platform/StringUtil.h"
 
 namespace rendo::db {
@@ -16,12 +17,6 @@ namespace {
 // system starts with '/', or has no colon at all) is opened in this process.
 bool isRemoteName(const std::string& name) {
     return !name.empty() && name[0] != '/' && name.find(':') != std::string::npos;
-}
-
-// The embedded engine is named explicitly, so that a file that a server holds
-// is never reached through that server without anybody noticing.
-const char* providersFor(const std::string& name) {
-    return isRemoteName(name) ? "Providers=Remote" : "Providers=Engine12";
 }
 
 struct DpbWord {
@@ -34,20 +29,6 @@ constexpr DpbWord kDpbWords[] = {
     {"user_name", isc_dpb_user_name},         {"user", isc_dpb_user_name},
     {"password", isc_dpb_password},           {"lc_ctype", isc_dpb_lc_ctype},
     {"sql_role_name", isc_dpb_sql_role_name}, {"force_write", isc_dpb_force_write, true},
-};
-
-class XpbBuilder {
-public:
-    XpbBuilder(detail::Status& status, unsigned kind)
-        : m_builder(detail::util()->getXpbBuilder(&status, kind, nullptr, 0)) {}
-    ~XpbBuilder() { m_builder->dispose(); }
-    XpbBuilder(const XpbBuilder&) = delete;
-    XpbBuilder& operator=(const XpbBuilder&) = delete;
-    Firebird::IXpbBuilder* operator->() const { return m_builder; }
-    Firebird::IXpbBuilder* get() const { return m_builder; }
-
-private:
-    Firebird::IXpbBuilder* m_builder;
 };
 
 void addParameterLines(detail::Status& status, Firebird::IXpbBuilder* dpb,
@@ -106,10 +87,10 @@ void Database::connect() {
     }
     detail::guarded([&] {
         detail::Status status;
-        XpbBuilder dpb(status, Firebird::IXpbBuilder::DPB);
+        detail::XpbBuilder dpb(status, Firebird::IXpbBuilder::DPB);
         addParameterLines(status, dpb.get(), m_params);
         dpb->insertInt(&status, isc_dpb_sql_dialect, m_dialect);
-        dpb->insertString(&status, isc_dpb_config, providersFor(m_name));
+        dpb->insertString(&status, isc_dpb_config, detail::providersFor(isRemoteName(m_name)));
         m_attachment = detail::dispatcher()->attachDatabase(
             &status, m_name.c_str(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
     });
@@ -149,7 +130,7 @@ void Database::createDatabase(const std::string& name, const std::string& user,
                               const std::string& password, int pageSize, bool forcedWrites) {
     detail::guarded([&] {
         detail::Status status;
-        XpbBuilder dpb(status, Firebird::IXpbBuilder::DPB);
+        detail::XpbBuilder dpb(status, Firebird::IXpbBuilder::DPB);
         dpb->insertString(&status, isc_dpb_user_name, user.c_str());
         dpb->insertString(&status, isc_dpb_password, password.c_str());
         dpb->insertInt(&status, isc_dpb_page_size, pageSize);
@@ -157,7 +138,7 @@ void Database::createDatabase(const std::string& name, const std::string& user,
         dpb->insertInt(&status, isc_dpb_sql_dialect, 3);
         dpb->insertString(&status, isc_dpb_set_db_charset, "SJIS_0208");
         dpb->insertString(&status, isc_dpb_lc_ctype, "SJIS_0208");
-        dpb->insertString(&status, isc_dpb_config, providersFor(name));
+        dpb->insertString(&status, isc_dpb_config, detail::providersFor(isRemoteName(name)));
         Firebird::IAttachment* attachment = detail::dispatcher()->createDatabase(
             &status, name.c_str(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
         attachment->detach(&status);

@@ -28,6 +28,13 @@ public:
     Status& operator=(const Status&) = delete;
 };
 
+// The providers of an attachment, named explicitly: a local file goes to the
+// embedded engine, so that a file that a server holds is never reached through
+// that server without anybody noticing; a server name goes over the network.
+inline const char* providersFor(bool remote) {
+    return remote ? "Providers=Remote" : "Providers=Engine12";
+}
+
 // The project's error for a failed status vector.
 FbError toFbError(Firebird::IStatus* status);
 

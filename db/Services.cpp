@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "db/FbClient.h"
+#include "db/XpbBuilder.h"
 
 namespace rendo::db {
 namespace {
@@ -18,30 +19,16 @@ int readInt(const unsigned char* p, unsigned length) {
         isc_vax_integer(reinterpret_cast<const char*>(p), static_cast<short>(length)));
 }
 
-class Builder {
-public:
-    Builder(Status& status, unsigned kind)
-        : m_builder(detail::util()->getXpbBuilder(&status, kind, nullptr, 0)) {}
-    ~Builder() { m_builder->dispose(); }
-    Builder(const Builder&) = delete;
-    Builder& operator=(const Builder&) = delete;
-    Firebird::IXpbBuilder* operator->() const { return m_builder; }
-
-private:
-    Firebird::IXpbBuilder* m_builder;
-};
-
 // One attachment to the service manager for the length of one service.
 class ServiceSession {
 public:
     ServiceSession(const std::string& server, const std::string& user,
                    const std::string& password) {
         Status status;
-        Builder spb(status, Firebird::IXpbBuilder::SPB_ATTACH);
+        detail::XpbBuilder spb(status, Firebird::IXpbBuilder::SPB_ATTACH);
         spb->insertString(&status, isc_spb_user_name, user.c_str());
         spb->insertString(&status, isc_spb_password, password.c_str());
-        spb->insertString(&status, isc_spb_config,
-                          server.empty() ? "Providers=Engine12" : "Providers=Remote");
+        spb->insertString(&status, isc_spb_config, detail::providersFor(!server.empty()));
         const std::string name = server.empty() ? "service_mgr" : server + ":service_mgr";
         m_service = detail::dispatcher()->attachServiceManager(
             &status, name.c_str(), spb->getBufferLength(&status), spb->getBuffer(&status));
@@ -157,7 +144,7 @@ void Services::validate(const std::string& database, const LineCallback& onLine)
     guarded([&] {
         ServiceSession session(m_server, m_user, m_password);
         Status status;
-        Builder spb(status, Firebird::IXpbBuilder::SPB_START);
+        detail::XpbBuilder spb(status, Firebird::IXpbBuilder::SPB_START);
         spb->insertTag(&status, isc_action_svc_repair);
         spb->insertString(&status, isc_spb_dbname, database.c_str());
         spb->insertInt(&status, isc_spb_options,
@@ -172,7 +159,7 @@ void Services::backup(const std::string& database, const std::string& backupFile
     guarded([&] {
         ServiceSession session(m_server, m_user, m_password);
         Status status;
-        Builder spb(status, Firebird::IXpbBuilder::SPB_START);
+        detail::XpbBuilder spb(status, Firebird::IXpbBuilder::SPB_START);
         spb->insertTag(&status, isc_action_svc_backup);
         spb->insertString(&status, isc_spb_dbname, database.c_str());
         spb->insertString(&status, isc_spb_bkp_file, backupFile.c_str());
@@ -198,7 +185,7 @@ void Services::restore(const std::string& backupFile, const std::string& databas
     guarded([&] {
         ServiceSession session(m_server, m_user, m_password);
         Status status;
-        Builder spb(status, Firebird::IXpbBuilder::SPB_START);
+        detail::XpbBuilder spb(status, Firebird::IXpbBuilder::SPB_START);
         spb->insertTag(&status, isc_action_svc_restore);
         spb->insertString(&status, isc_spb_bkp_file, backupFile.c_str());
         spb->insertString(&status, isc_spb_dbname, database.c_str());
