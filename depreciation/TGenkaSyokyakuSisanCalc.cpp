@@ -86,7 +86,7 @@ KsSisanRow rowOf(const db::Query& q) {
 TGenkaSyokyakuSisanCalc::TGenkaSyokyakuSisanCalc(db::Database& dataset,
                                                  db::Transaction& mainTransaction,
                                                  SettingReader& settings, const TACCINF& live)
-    : m_engine(live), m_query(dataset, mainTransaction), m_spareQuery(dataset, mainTransaction) {
+    : m_engine(live), m_query(dataset, mainTransaction) {
     const auto periods = DepreciationEngine::DeriveTransitionPeriods(m_engine.accInf());
     m_keika250Period = periods.keika250;
     m_keika200Period = periods.keika200;
@@ -96,10 +96,9 @@ TGenkaSyokyakuSisanCalc::TGenkaSyokyakuSisanCalc(db::Database& dataset,
 
 void TGenkaSyokyakuSisanCalc::SetTransaction(db::Transaction& transaction) {
     m_query.setTransaction(transaction);
-    m_spareQuery.setTransaction(transaction);
 }
 
-bool TGenkaSyokyakuSisanCalc::CalcAsset(std::int32_t rec, TGenkaSyokyakuSisanRec& result) {
+void TGenkaSyokyakuSisanCalc::CalcAsset(std::int32_t rec, TGenkaSyokyakuSisanRec& result) {
     m_engine.Initialise();
     result = m_engine.rec();
 
@@ -138,7 +137,6 @@ bool TGenkaSyokyakuSisanCalc::CalcAsset(std::int32_t rec, TGenkaSyokyakuSisanRec
         transaction.commit();
     }
     result = m_engine.rec();
-    return true;
 }
 
 }  // namespace rendo

@@ -3,10 +3,10 @@
 #include <cstdint>
 
 #include "db/Query.h"
-#include "depreciation/TACCINF.h"
 #include "depreciation/DepreciationEngine.h"
-#include "depreciation/TGenkaSyokyakuSisanRec.h"
 #include "depreciation/SettingReader.h"
+#include "depreciation/TACCINF.h"
+#include "depreciation/TGenkaSyokyakuSisanRec.h"
 
 namespace rendo::db {
 class Database;
@@ -34,7 +34,7 @@ public:
     // the initial record. When the transaction is not active it is started
     // here and committed when the call ends, also when it fails: the failure
     // (db::FbError, EDepreciationError) then passes to the caller.
-    bool CalcAsset(std::int32_t rec, TGenkaSyokyakuSisanRec& result);
+    void CalcAsset(std::int32_t rec, TGenkaSyokyakuSisanRec& result);
 
     // The calculator's copy of the basic settings; callers may overwrite it.
     TACCINF& AccInf() { return m_engine.accInf(); }
@@ -47,9 +47,6 @@ public:
 private:
     DepreciationEngine m_engine;
     db::Query m_query;
-    // The framework's calculator carries a second statement that no step
-    // uses; it follows the transaction all the same.
-    db::Query m_spareQuery;
     int m_keika250Period = 0;
     int m_keika200Period = 0;
     int m_keika250Setting = 0;

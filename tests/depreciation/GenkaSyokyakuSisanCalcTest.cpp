@@ -76,7 +76,7 @@ TEST_F(SisanCalcTest, ComputesAnAssetFromItsLedgerRowInItsOwnTransaction) {
         "VALUES (7, '車両', 2, '2013-01-01', 1000000, 262144, 10, 1, 12, 65536, 80, 50, NULL)");
     TGenkaSyokyakuSisanCalc calc(m_db, m_transaction, m_settings, m_live);
     TGenkaSyokyakuSisanRec rec;
-    EXPECT_TRUE(calc.CalcAsset(7, rec));
+    calc.CalcAsset(7, rec);
     EXPECT_FALSE(m_transaction.active());  // started and committed by the call
     EXPECT_EQ(rec.FUTUSYOUKIN, Money::fromYen(65'536));
     EXPECT_EQ(rec.KAITEISYUTOKUKAGAKU, Money::fromYen(262'144));
@@ -89,7 +89,7 @@ TEST_F(SisanCalcTest, ComputesAnAssetFromItsLedgerRowInItsOwnTransaction) {
     EXPECT_EQ(rec.BusinessAmount, Money::fromYen(52'428));
 
     // An asset without a row: the initial record.
-    EXPECT_TRUE(calc.CalcAsset(8, rec));
+    calc.CalcAsset(8, rec);
     EXPECT_EQ(rec.RateKind, 2);
     EXPECT_EQ(rec.Status, 0);
     EXPECT_EQ(rec.JIGYOUWARIAI, Money::fromYen(100));
