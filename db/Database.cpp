@@ -113,16 +113,8 @@ bool Database::forceClose() noexcept {
         return true;
     }
     releaseDependents(true);
-    try {
-        detail::Status status;
-        m_attachment->detach(&status);
-        m_attachment = nullptr;
-    } catch (...) {
-    }
-    if (m_attachment) {
-        m_attachment->release();
-        m_attachment = nullptr;
-    }
+    detail::endOrRelease(m_attachment, [](Firebird::IAttachment* attachment,
+                                          detail::Status& status) { attachment->detach(&status); });
     return true;
 }
 

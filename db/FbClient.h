@@ -49,6 +49,26 @@ auto guarded(Call&& call) -> decltype(call()) {
     }
 }
 
+// Ends a handle through the engine (`end` closes, frees, rolls back or
+// detaches it); when the engine cannot, as on a lost connection, the handle is
+// only let go. The handle is null afterwards. Never throws.
+template <class Interface, class End>
+void endOrRelease(Interface*& handle, End&& end) noexcept {
+    if (!handle) {
+        return;
+    }
+    try {
+        Status status;
+        end(handle, status);
+        handle = nullptr;
+    } catch (...) {
+    }
+    if (handle) {
+        handle->release();
+        handle = nullptr;
+    }
+}
+
 // Firebird identifiers of the character sets this layer handles.
 inline constexpr unsigned kCharSetNone = 0;
 inline constexpr unsigned kCharSetOctets = 1;

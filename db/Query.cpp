@@ -124,18 +124,9 @@ void Query::releaseStatement() noexcept {
         m_outMeta->release();
         m_outMeta = nullptr;
     }
-    if (m_statement) {
-        try {
-            Status status;
-            m_statement->free(&status);
-            m_statement = nullptr;
-        } catch (...) {
-        }
-        if (m_statement) {
-            m_statement->release();
-            m_statement = nullptr;
-        }
-    }
+    detail::endOrRelease(m_statement, [](Firebird::IStatement* statement, Status& status) {
+        statement->free(&status);
+    });
     m_fields.clear();
     m_row.clear();
     m_hasRow = false;
@@ -499,18 +490,8 @@ void Query::next() {
 }
 
 void Query::close() noexcept {
-    if (m_cursor) {
-        try {
-            Status status;
-            m_cursor->close(&status);
-            m_cursor = nullptr;
-        } catch (...) {
-        }
-        if (m_cursor) {
-            m_cursor->release();
-            m_cursor = nullptr;
-        }
-    }
+    detail::endOrRelease(
+        m_cursor, [](Firebird::IResultSet* cursor, Status& status) { cursor->close(&status); });
     m_hasRow = false;
     m_eof = true;
 }

@@ -34,15 +34,9 @@ public:
             &status, name.c_str(), spb->getBufferLength(&status), spb->getBuffer(&status));
     }
     ~ServiceSession() {
-        try {
-            Status status;
-            m_service->detach(&status);
-            m_service = nullptr;
-        } catch (...) {
-        }
-        if (m_service) {
-            m_service->release();
-        }
+        detail::endOrRelease(m_service, [](Firebird::IService* service, Status& status) {
+            service->detach(&status);
+        });
     }
     ServiceSession(const ServiceSession&) = delete;
     ServiceSession& operator=(const ServiceSession&) = delete;

@@ -58,19 +58,8 @@ Transaction::Transaction(Database& database) : m_database(&database) {
 }
 
 Transaction::~Transaction() {
-    if (m_transaction) {
-        closeCursors();
-        try {
-            detail::Status status;
-            m_transaction->rollback(&status);
-            m_transaction = nullptr;
-        } catch (...) {
-        }
-        if (m_transaction) {
-            m_transaction->release();
-            m_transaction = nullptr;
-        }
-    }
+    // Work that nobody committed is not kept, as when the database closes.
+    databaseClosing(false);
     for (Query* query : m_queries) {
         query->transactionGone();
     }
@@ -147,17 +136,15 @@ void Transaction::databaseClosing(bool force) noexcept {
         return;
     }
     closeCursors();
-    if (!force) {
-        try {
-            detail::Status status;
-            m_transaction->rollback(&status);
-            m_transaction = nullptr;
-            return;
-        } catch (...) {
-        }
+    if (force) {
+        m_transaction->release();
+        m_transaction = nullptr;
+        return;
     }
-    m_transaction->release();
-    m_transaction = nullptr;
+    detail::endOrRelease(m_transaction,
+                         [](Firebird::ITransaction* transaction, detail::Status& status) {
+                             transaction->rollback(&status);
+                         });
 }
 
 }  // namespace rendo::db
