@@ -17,9 +17,9 @@ namespace rendo {
 
 // Computes the depreciation of the dataset's assets one at a time: reads an
 // asset's KS_SISAN row and assembles its record for the fiscal year of the
-// basic settings. A statement reader creates one calculator, binds it to its
-// own transaction, copies the live basic settings into it and calls CalcAsset
-// for every asset.
+// basic settings. A statement reader creates one calculator from the live
+// basic settings (it keeps its own copy), binds it to its own transaction and
+// calls CalcAsset for every asset.
 class TGenkaSyokyakuSisanCalc {
 public:
     // Bound to the dataset connection and its main transaction. Reads the two

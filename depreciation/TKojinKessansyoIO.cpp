@@ -1,8 +1,6 @@
 #include "depreciation/TKojinKessansyoIO.h"
 
-#include <chrono>
 #include <cmath>
-#include <cstdio>
 
 #include "db/FbError.h"
 #include "db/Transaction.h"
@@ -12,20 +10,13 @@
 
 namespace rendo {
 
-namespace {
-
-double moneyAsDouble(Money value) {
-    return static_cast<double>(value.raw()) / Money::kScale;
-}
-
-}  // namespace
-
 TKojinKessansyoIO::TKojinKessansyoIO(IKessansyoContext& context, const TKessansyoForm& form)
     : m_context(context),
       m_form(form),
-      m_query(context.datasetDatabase(), context.datasetTransaction()),
-      m_businessKind(context.operatorBusinessKind()),
-      m_taxDefuh(context.liveAccInf().TAXDEFUH) {
+      m_query(context.datasetDatabase(), context.datasetTransaction()) {
+    // Asking for the operator's usual facility makes it the current facility,
+    // which the statement is made for.
+    context.operatorBusinessKind();
     InitStatement();
 }
 
@@ -128,7 +119,6 @@ void TKojinKessansyoIO::BuildGenkaRows() {
     TGenkaSyokyakuSisanCalc calc(m_context.datasetDatabase(), m_context.datasetTransaction(),
                                  m_context.settingReader(), m_context.liveAccInf());
     calc.SetTransaction(m_query.transaction());
-    calc.AccInf() = m_context.liveAccInf();
 
     // The lists are sized by their counts, but an asset belongs where the
     // calculator's view puts it: an asset without a method code counts in
@@ -142,7 +132,7 @@ void TKojinKessansyoIO::BuildGenkaRows() {
         calc.CalcAsset(m_query.field("REC").asInt(), result);
         TGenkaSyokyakuRec row = RowFrom(result);
         row.MEISYOU = m_query.field("MEISYOU").asString();
-        row.SURYO = moneyAsDouble(Money::fromTenThousandths(m_query.field("SURYO").asMoney()));
+        row.SURYO = Money::fromTenThousandths(m_query.field("SURYO").asMoney()).toDouble();
         row.TEKIYO = m_query.field("TEKIYO").asString();
         if (m_form.general) {
             row.SYOUKINKEI = Money::fromTenThousandths(m_query.field("SYOUKINKEI").asMoney());
@@ -185,12 +175,12 @@ TGenkaSyokyakuRec TKojinKessansyoIO::RowFrom(const TGenkaSyokyakuSisanRec& resul
     row.KISOKIN = result.KISOKIN;
     row.GSHOUHOU = result.GSHOUHOU;
     row.TAIYOUYY = result.TAIYOUYY;
-    row.Rate = moneyAsDouble(result.SYOURITU);
+    row.Rate = result.SYOURITU.toDouble();
     row.Months = result.SYOUKIKANEND - result.SYOUKIKANSTR + 1;
     row.FUTUSYOUKIN = result.FUTUSYOUKIN;
     row.WARISYOUKIN = result.WARISYOUKIN;
     row.SYOUKINKEI = result.SYOUKINKEI;
-    row.JIGYOUWARIAI = moneyAsDouble(result.JIGYOUWARIAI);
+    row.JIGYOUWARIAI = result.JIGYOUWARIAI.toDouble();
     row.BusinessAmount = result.BusinessAmount;
     row.MATUMISYOUKIN = result.MATUMISYOUKIN;
     row.OpeningValue = result.OpeningValue;

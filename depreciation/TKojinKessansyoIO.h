@@ -3,9 +3,9 @@
 #include <string>
 
 #include "db/Query.h"
+#include "depreciation/IKessansyoContext.h"
 #include "depreciation/TGenkaSyokyakuRec.h"
 #include "depreciation/TGenkaSyokyakuSisanRec.h"
-#include "depreciation/IKessansyoContext.h"
 #include "depreciation/TKessansyoRec.h"
 
 namespace rendo {
@@ -60,8 +60,6 @@ private:
     IKessansyoContext& m_context;
     TKessansyoForm m_form;
     db::Query m_query;
-    int m_businessKind = 0;  // JIGYOKBN of the operator's usual facility
-    int m_taxDefuh = 0;      // TAXDEFUH of the basic settings
     TKessansyoRec m_statement;
     TGenkaSyokyakuRecArray m_assetList;
     TGenkaSyokyakuRecArray m_smallAssetList;
