@@ -164,7 +164,7 @@ void Database::delist(Query* query) {
 
 void Database::releaseDependents(bool force) noexcept {
     for (Query* query : m_queries) {
-        query->databaseClosing(force);
+        query->databaseClosing();
     }
     for (Transaction* transaction : m_transactions) {
         transaction->databaseClosing(force);

@@ -24,7 +24,6 @@ Query::Query(Database& database, Transaction& transaction)
 }
 
 Query::~Query() {
-    close();
     releaseStatement();
     if (m_transaction) {
         m_transaction->unbind(this);
@@ -116,6 +115,8 @@ Query::Value& Query::valueFor(const std::string& name) {
 }
 
 void Query::releaseStatement() noexcept {
+    // A cursor ends before the statement it reads.
+    close();
     if (m_inMeta) {
         m_inMeta->release();
         m_inMeta = nullptr;
@@ -129,13 +130,9 @@ void Query::releaseStatement() noexcept {
     });
     m_fields.clear();
     m_row.clear();
-    m_hasRow = false;
-    m_eof = true;
 }
 
-void Query::databaseClosing(bool force) noexcept {
-    (void)force;
-    close();
+void Query::databaseClosing() noexcept {
     releaseStatement();
 }
 
@@ -466,7 +463,6 @@ void Query::open() {
         inMeta->release();
     }
     m_rowsAffected = 0;
-    m_eof = false;
     fetch();
 }
 
@@ -475,7 +471,6 @@ void Query::fetch() {
         Status status;
         const int result = m_cursor->fetchNext(&status, m_row.data());
         m_hasRow = result == Firebird::IStatus::RESULT_OK;
-        m_eof = !m_hasRow;
     });
     if (m_hasRow) {
         ++m_rowsAffected;
@@ -483,7 +478,7 @@ void Query::fetch() {
 }
 
 void Query::next() {
-    if (!m_cursor || m_eof) {
+    if (eof()) {
         return;
     }
     fetch();
@@ -493,7 +488,6 @@ void Query::close() noexcept {
     detail::endOrRelease(
         m_cursor, [](Firebird::IResultSet* cursor, Status& status) { cursor->close(&status); });
     m_hasRow = false;
-    m_eof = true;
 }
 
 void Query::execute() {
@@ -599,48 +593,30 @@ std::string Query::blobBytes(unsigned index) const {
 // ---- QueryParam ----
 
 void QueryParam::setInt(std::int64_t value) {
-    auto& v = m_query->valueFor(m_name);
-    v = {};
-    v.kind = Query::Value::Kind::Int;
-    v.number = value;
+    m_query->valueFor(m_name) = {.kind = Query::Value::Kind::Int, .number = value};
 }
 
 void QueryParam::setDouble(double value) {
-    auto& v = m_query->valueFor(m_name);
-    v = {};
-    v.kind = Query::Value::Kind::Double;
-    v.real = value;
+    m_query->valueFor(m_name) = {.kind = Query::Value::Kind::Double, .real = value};
 }
 
 void QueryParam::setString(std::string_view utf8) {
-    auto& v = m_query->valueFor(m_name);
-    v = {};
-    v.kind = Query::Value::Kind::Text;
-    v.bytes = std::string(utf8);
+    m_query->valueFor(m_name) = {.kind = Query::Value::Kind::Text, .bytes = std::string(utf8)};
 }
 
 void QueryParam::setMoney(std::int64_t tenThousandths) {
-    auto& v = m_query->valueFor(m_name);
-    v = {};
-    v.kind = Query::Value::Kind::Money;
-    v.number = tenThousandths;
+    m_query->valueFor(m_name) = {.kind = Query::Value::Kind::Money, .number = tenThousandths};
 }
 
 void QueryParam::setDate(std::chrono::year_month_day date) {
     if (!date.ok()) {
         throw std::invalid_argument("not a calendar date");
     }
-    auto& v = m_query->valueFor(m_name);
-    v = {};
-    v.kind = Query::Value::Kind::Date;
-    v.number = toIscDate(date);
+    m_query->valueFor(m_name) = {.kind = Query::Value::Kind::Date, .number = toIscDate(date)};
 }
 
 void QueryParam::setBlob(std::string_view bytes) {
-    auto& v = m_query->valueFor(m_name);
-    v = {};
-    v.kind = Query::Value::Kind::Blob;
-    v.bytes = std::string(bytes);
+    m_query->valueFor(m_name) = {.kind = Query::Value::Kind::Blob, .bytes = std::string(bytes)};
 }
 
 void QueryParam::setNull() {

@@ -55,7 +55,8 @@ public:
     // transaction is not active or open() meets a statement without rows. A
     // SELECT given to execute() is opened.
     void open();
-    bool eof() const { return m_eof; }
+    // True without a cursor or past its last row.
+    bool eof() const { return !m_cursor || !m_hasRow; }
     void next();
     void close() noexcept;
     bool isOpen() const { return m_cursor != nullptr; }
@@ -70,7 +71,7 @@ public:
     QueryField field(unsigned index) const;
 
     // For the layer (Database, Transaction).
-    void databaseClosing(bool force) noexcept;
+    void databaseClosing() noexcept;
     void databaseGone() noexcept { m_database = nullptr; }
     void transactionGone() noexcept;
 
@@ -82,7 +83,7 @@ private:
         enum class Kind { Null, Int, Double, Text, Money, Date, Blob } kind = Kind::Null;
         std::int64_t number = 0;
         double real = 0;
-        std::string bytes;  // UTF-8 for Text, raw for Blob
+        std::string bytes = {};  // UTF-8 for Text, raw for Blob
     };
     struct FieldInfo {
         std::string name;  // alias, upper case
@@ -122,7 +123,6 @@ private:
     std::vector<unsigned char> m_row;
 
     Firebird::IResultSet* m_cursor = nullptr;
-    bool m_eof = true;
     bool m_hasRow = false;
     std::int64_t m_rowsAffected = 0;
 };
