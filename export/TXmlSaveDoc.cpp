@@ -48,7 +48,7 @@ std::string checkedName(std::string_view name, const char* what) {
 
 std::string checkedText(std::string_view text) {
     std::string escaped = TXmlSaveDoc::EscapeXmlText(text);
-    if (xmlCheckUTF8(xml(escaped)) == 0) {
+    if (!platform::isValidUtf8(escaped)) {
         throw std::runtime_error("text is not UTF-8: " + escaped);
     }
     return escaped;

@@ -115,4 +115,6 @@ TEST(XmlSaveDoc, RefusesWhatWouldNotBeXml) {
     EXPECT_THROW(doc.AddNode(root, "SISAN", "1st", "x"), std::runtime_error);
     EXPECT_THROW(doc.AddTextNode(nullptr, "NAME", "x"), std::logic_error);
     EXPECT_THROW(doc.AddTextNode(root, "NAME", "\xC3"), std::runtime_error) << "broken UTF-8";
+    EXPECT_THROW(doc.AddTextNode(root, "NAME", "\xC0\xAF"), std::runtime_error)
+        << "overlong form of '/'";
 }
