@@ -285,7 +285,7 @@ Money DepreciationEngine::OrdinaryByAmount(int n) {
             const int months = m_accInf.DATATYPE == 2 ? 12 : n;
             const long double share =
                 months > 0 ? static_cast<long double>(months) / kLumpSumMonths : 0.0L;
-            amount = RoundAmount(base.toExtended() * share * 1);
+            amount = RoundAmount(base.toExtended() * share);
             if (value - amount < kLumpSumRemainder) {
                 amount = value;  // the last year takes the remainder
             }
