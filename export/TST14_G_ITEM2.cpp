@@ -134,8 +134,7 @@ TST14_G_ITEM2 TST14_G_ITEM2::FromAsset(const TGenkaSyokyakuRec& asset, int hasuu
         item.SYOUKYAKUHOUHOU = "6";
         item.SYOUKYAKUMEI = "定率";
         item.SYOUKYAKURITU = Rate5Text(asset.Rate);
-        item.KAITEISYOUKYAKURITU =
-            Rate5Text(static_cast<double>(asset.RevisedRate.raw()) / Money::kScale);
+        item.KAITEISYOUKYAKURITU = Rate5Text(asset.RevisedRate.toDouble());
         item.TEKIYOU_JYOUDAN = "200%定率法";
         item.TEKIYOU_GEDAN = asset.TEKIYO;
     } else if (asset.TEIRITU250 != 0) {

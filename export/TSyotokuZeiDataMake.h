@@ -16,8 +16,6 @@ namespace rendo {
 // intermediate file. Made afresh for every export.
 class TSyotokuZeiDataMake {
 public:
-    // The dataset's code type (1 general, 2 real estate, 3 clinic, 4 agriculture).
-    int IncomeKind = 0;
     // The dataset's depreciation rounding mode (SDAI_HASUU1).
     int HasuuMode = 0;
     // First day of the fiscal year: dates the small-asset summary.

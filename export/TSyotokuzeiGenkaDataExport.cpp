@@ -24,7 +24,6 @@ void TSyotokuzeiGenkaDataExport::ExportData(TXmlSaveDoc& doc) {
     // The maker, and with it the reader, goes at the end of this call, also
     // when a step fails.
     TSyotokuZeiDataMake maker;
-    maker.IncomeKind = CodeType;
     maker.HasuuMode = HasuuMode;
     maker.PeriodFrom = PeriodFrom;
 

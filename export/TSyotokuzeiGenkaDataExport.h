@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-#include <string>
 
 #include "export/TComDataExport.h"
 #include "export/TKessansyoSource.h"
