@@ -1,5 +1,6 @@
 #include "db/NamedParameters.h"
 
+#include "db/SqlText.h"
 #include "platform/StringUtil.h"
 
 namespace rendo::db {
@@ -8,27 +9,6 @@ namespace {
 bool isNameChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
            c == '$';
-}
-
-// Copies a quoted run starting at `i` (the opening quote) up to and including
-// its closing quote; a doubled quote inside stays part of the run.
-size_t copyQuoted(std::string_view sql, size_t i, std::string& out) {
-    const char quote = sql[i];
-    out += quote;
-    ++i;
-    while (i < sql.size()) {
-        out += sql[i];
-        if (sql[i] == quote) {
-            if (i + 1 < sql.size() && sql[i + 1] == quote) {
-                out += sql[i + 1];
-                i += 2;
-                continue;
-            }
-            return i + 1;
-        }
-        ++i;
-    }
-    return i;  // an unterminated literal: the engine will say so
 }
 
 }  // namespace
@@ -52,18 +32,10 @@ NamedParameters rewriteNamedParameters(std::string_view sql) {
     while (i < sql.size()) {
         const char c = sql[i];
         const char next = i + 1 < sql.size() ? sql[i + 1] : '\0';
-        if (c == '\'' || c == '"') {
-            i = copyQuoted(sql, i, out);
-        } else if (c == '-' && next == '-') {
-            const size_t end = sql.find('\n', i);
-            const size_t stop = end == std::string_view::npos ? sql.size() : end;
-            out.append(sql.substr(i, stop - i));
-            i = stop;
-        } else if (c == '/' && next == '*') {
-            const size_t end = sql.find("*/", i + 2);
-            const size_t stop = end == std::string_view::npos ? sql.size() : end + 2;
-            out.append(sql.substr(i, stop - i));
-            i = stop;
+        const size_t skipped = endOfQuotedOrComment(sql, i);
+        if (skipped != i) {
+            out.append(sql.substr(i, skipped - i));
+            i = skipped;
         } else if (c == ':' && isNameChar(next)) {
             size_t end = i + 1;
             while (end < sql.size() && isNameChar(sql[end])) {

@@ -4,6 +4,7 @@
 
 #include "db/Database.h"
 #include "db/Query.h"
+#include "db/SqlText.h"
 #include "db/Transaction.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
@@ -63,28 +64,16 @@ std::vector<std::string> splitSqlScript(std::string_view script) {
     };
     while (i < script.size()) {
         const char c = script[i];
-        const char next = i + 1 < script.size() ? script[i + 1] : '\0';
-        if (c == '\'' || c == '"') {
-            const size_t start = i++;
-            while (i < script.size()) {
-                if (script[i] == c) {
-                    if (i + 1 < script.size() && script[i + 1] == c) {
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                ++i;
+        const size_t skipped = endOfQuotedOrComment(script, i);
+        if (skipped != i) {
+            // Literals and identifiers are kept; comments are dropped, a block
+            // comment still parting the words on either side.
+            if (c == '\'' || c == '"') {
+                current.append(script.substr(i, skipped - i));
+            } else if (c == '/') {
+                current += ' ';
             }
-            current.append(script.substr(start, i - start));
-        } else if (c == '-' && next == '-') {
-            const size_t end = script.find('\n', i);
-            i = end == std::string_view::npos ? script.size() : end;
-        } else if (c == '/' && next == '*') {
-            const size_t end = script.find("*/", i + 2);
-            i = end == std::string_view::npos ? script.size() : end + 2;
-            current += ' ';
+            i = skipped;
         } else if (script.substr(i, terminator.size()) == terminator) {
             i += terminator.size();
             finish();
@@ -109,7 +98,6 @@ void runSqlScript(Database& database, std::string_view script) {
         transaction.start();
         query.setSql(statement);
         query.execute();
-        query.close();
         transaction.commit();
     }
 }
