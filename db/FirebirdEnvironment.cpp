@@ -4,13 +4,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 
 #include "platform/IniFile.h"
 #include "platform/KnownFolders.h"
 #include "platform/Paths.h"
-#include "platform/StringUtil.h"
 
 namespace rendo::db {
 namespace {
@@ -72,29 +70,6 @@ std::optional<DatabaseAccount> FirebirdEnvironment::account(const std::string& f
         return std::nullopt;
     }
     return account;
-}
-
-int FirebirdEnvironment::serverPort(const std::string& folder) {
-    std::ifstream conf(platform::joinPath(folder, "firebird.conf"));
-    std::string line;
-    int port = 3050;
-    while (std::getline(conf, line)) {
-        const std::string text = platform::trim(line);
-        if (text.empty() || text[0] == '#') {
-            continue;
-        }
-        const auto equals = text.find('=');
-        if (equals == std::string::npos) {
-            continue;
-        }
-        if (platform::equalsIgnoreCase(platform::trim(text.substr(0, equals)),
-                                       "RemoteServicePort")) {
-            if (auto value = platform::parseInteger(text.substr(equals + 1))) {
-                port = static_cast<int>(*value);
-            }
-        }
-    }
-    return port;
 }
 
 }  // namespace rendo::db

@@ -38,8 +38,6 @@ public:
     // The account recorded in the root's account.ini ([Database] User,
     // Password); nullopt when the file or a value is missing.
     static std::optional<DatabaseAccount> account(const std::string& folder = root());
-    // RemoteServicePort of the root's firebird.conf; 3050 when not set.
-    static int serverPort(const std::string& folder = root());
 };
 
 }  // namespace rendo::db
