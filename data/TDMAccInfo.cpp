@@ -171,10 +171,9 @@ bool TDM::fnGetAccInfo() {
             a.GENKA_USE = num("GENKA_USE");
             a.FUMEI_KCODE = str("FUMEI_KCODE");
             a.PASWORD = str("PASWORD");
-            // Columns of later data versions: an older dataset lacks them.
-            const auto optional = [&](const char* column) {
-                return fnExistence_Field("ACCDEF1", column);
-            };
+            // Columns of later data versions: an older dataset lacks them, and
+            // the row read above already tells which ones it has.
+            const auto optional = [&q](const char* column) { return q.hasField(column); };
             a.KESSAN_KIKAN = optional("KESSAN_KIKAN") ? num("KESSAN_KIKAN") : 0;
             a.CASHFLOW_KIKAN1 = optional("CASHFLOW_KIKAN1") ? num("CASHFLOW_KIKAN1") : 0;
             a.CASHFLOW_KIKAN2 = optional("CASHFLOW_KIKAN2") ? num("CASHFLOW_KIKAN2") : 0;
