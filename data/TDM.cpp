@@ -45,10 +45,6 @@ constexpr int kGroupWideOperator = 9999;
 constexpr int kFreeDataSelectionRow = 20;
 constexpr int kOfficeRow = 10;
 
-void setParameterLines(db::Database& database, std::vector<std::string> lines) {
-    database.params() = std::move(lines);
-}
-
 std::string text(std::string_view view) {
     return std::string(view);
 }
@@ -100,7 +96,7 @@ TDM::TDM()
     for (db::Database* database : {&m_databaseDEF, &m_databaseDAT, &m_fileMan, &m_databaseZEN}) {
         database->setSqlDialect(3);
     }
-    setParameterLines(m_databaseZEN, {"lc_ctype=SJIS_0208"});
+    m_databaseZEN.params() = {"lc_ctype=SJIS_0208"};
     // This application's processing windows are never counted by the menu.
     OpenProcessCountHook = [] { return 0; };
     m_previousReconnect = setDbReconnect(this);
@@ -438,10 +434,7 @@ void TDM::fnGetGengo() {
     try {
         own.begin();
         db::Query query(m_databaseDEF, m_transactionDEF);
-        query.setSql("SELECT COUNT(*) AS RECCNT FROM GENGO");
-        query.open();
         TGengoArray eras;
-        eras.reserve(static_cast<std::size_t>(std::max(0, query.field("RECCNT").asInt())));
         query.setSql(
             "SELECT GNAME,GSIGN,STARTDATE,YEAROFFSET FROM GENGO\nORDER BY YEAROFFSET DESC");
         for (query.open(); !query.eof(); query.next()) {
