@@ -27,21 +27,10 @@ bool isInside(const fs::path& path, const fs::path& folder, bool allowFolderItse
     return p.compare(0, prefix.size(), prefix) == 0;
 }
 
-std::vector<std::string> splitList(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t end = text.find(separator, start);
-        const std::string part =
-            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!part.empty()) {
-            parts.push_back(part);
-        }
-        if (end == std::string::npos) {
-            break;
-        }
-        start = end + 1;
-    }
+// The non-empty parts of a list ("a::b" has two).
+std::vector<std::string> splitList(std::string_view text, char separator) {
+    std::vector<std::string> parts = platform::split(text, separator);
+    std::erase_if(parts, [](const std::string& part) { return part.empty(); });
     return parts;
 }
 
@@ -69,12 +58,10 @@ DataFolderGuard DataFolderGuard::fromConfiguration(const std::string& firebirdRo
         std::ifstream conf(fs::path(firebirdRoot) / "data-folders.conf");
         std::string line;
         while (std::getline(conf, line)) {
-            const auto first = line.find_first_not_of(" \t\r");
-            if (first == std::string::npos || line[first] == '#') {
-                continue;
+            std::string folder = platform::trim(line);
+            if (!folder.empty() && folder[0] != '#') {
+                folders.push_back(std::move(folder));
             }
-            const auto last = line.find_last_not_of(" \t\r");
-            folders.push_back(line.substr(first, last - first + 1));
         }
     }
     return DataFolderGuard(folders);
@@ -86,12 +73,7 @@ std::optional<fs::path> DataFolderGuard::resolve(std::string_view path,
         !platform::isValidUtf8(path)) {
         return std::nullopt;
     }
-    std::string text(path);
-    for (char& c : text) {
-        if (c == '\\') {
-            c = '/';
-        }
-    }
+    const std::string text = platform::replaceAll(path, "\\", "/");
     if (text[0] != '/') {
         return std::nullopt;
     }

@@ -4,23 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <filesystem>
+
+#include "platform/StringUtil.h"
 
 namespace rendo::server {
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string upper(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == ' ') {
-            continue;
-        }
-        out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return out;
+// The operation's name in capitals, blanks dropped (a CHAR comes padded).
+std::string operationName(std::string_view mode) {
+    return platform::toUpperAscii(platform::replaceAll(mode, " ", ""));
 }
 
 bool isRegularFile(const fs::path& path) {
@@ -88,7 +83,7 @@ bool copyFile(const fs::path& from, const fs::path& to) {
 int fileOperation(const DataFolderGuard& guard, std::string_view mode, std::string_view path1,
                   std::string_view path2) noexcept {
     try {
-        const std::string operation = upper(mode);
+        const std::string operation = operationName(mode);
         const auto first = guard.resolve(path1, false);
         if (!first) {
             return 0;
@@ -113,7 +108,7 @@ int fileOperation(const DataFolderGuard& guard, std::string_view mode, std::stri
 int directoryTest(const DataFolderGuard& guard, std::string_view mode,
                   std::string_view path1) noexcept {
     try {
-        const std::string operation = upper(mode);
+        const std::string operation = operationName(mode);
         if (operation == "DEXIST") {
             const auto folder = guard.resolve(path1, true);
             return folder && isFolder(*folder) ? 1 : 0;
@@ -142,13 +137,8 @@ std::string longToShortFileName(std::string_view longName) {
     if (longName.empty()) {
         return {};
     }
-    std::string text(longName);
-    for (char& c : text) {
-        if (c == '\\') {
-            c = '/';
-        }
-    }
-    std::string normal = fs::path(text).lexically_normal().native();
+    std::string normal =
+        fs::path(platform::replaceAll(longName, "\\", "/")).lexically_normal().native();
     while (normal.size() > 1 && normal.back() == '/') {
         normal.pop_back();
     }
