@@ -176,7 +176,7 @@ TEST_F(ClientServer, LogonRoutineRunsInTheServer) {
     rendo::test::createSystemDatabase(m_server.databaseName(file));
     Database system;
     rendo::test::connect(system, m_server.databaseName(file));
-    rendo::test::expectLogonResults(system, &rendo::test::addOperator);
+    rendo::test::expectLogonResults(system);
 }
 
 TEST_F(ClientServer, FileRoutinesActOnlyInsideTheServersDataFolder) {

@@ -13,6 +13,8 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "platform/Paths.h"
+#include "platform/StringUtil.h"
+#include "tests/support/FirebirdFixtures.h"
 
 namespace rendo::test {
 
@@ -85,9 +87,7 @@ inline std::string shortName(db::Database& system, const std::string& longName) 
 }
 
 // Runs the logon cases on a system database that has no operators yet.
-inline void expectLogonResults(db::Database& system,
-                               void (*addOperator)(db::Database&, int, int, const std::string&,
-                                                   const std::string&, int)) {
+inline void expectLogonResults(db::Database& system) {
     addOperator(system, 10000, 12, "山田 髙子", "kanri", 9);
     addOperator(system, 10000, 13, "鈴木", "tantou", 1);
 
@@ -158,12 +158,7 @@ inline void expectFileRoutinesConfined(db::Database& system, const std::string& 
     namespace fs = std::filesystem;
     using platform::joinPath;
     const std::string dataset = joinPath(data, "0001/hmacc.fdb");
-    std::string backslashed = dataset;
-    for (char& c : backslashed) {
-        if (c == '/') {
-            c = '\\';
-        }
-    }
+    const std::string backslashed = platform::replaceAll(dataset, "/", "\\");
     struct Case {
         std::string what;
         std::string mode, path1, path2;

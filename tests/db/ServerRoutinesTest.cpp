@@ -25,7 +25,7 @@ protected:
 }  // namespace
 
 TEST_F(EmbeddedServerRoutines, LogonAnswersByCodePasswordAndExistingLogon) {
-    rendo::test::expectLogonResults(m_system, &rendo::test::addOperator);
+    rendo::test::expectLogonResults(m_system);
 }
 
 TEST_F(EmbeddedServerRoutines, FileRoutinesActOnlyInsideTheDataFolders) {
