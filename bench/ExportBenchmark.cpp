@@ -14,23 +14,21 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/TAppInfoReader.h"
 #include "bench/TBenchLedger.h"
-#include "tools/TChildProcess.h"
 #include "db/FirebirdEnvironment.h"
 #include "depreciation/KsSisanRow.h"
+#include "platform/AtomicFile.h"
 #include "platform/KnownFolders.h"
 #include "platform/Paths.h"
 #include "platform/StringUtil.h"
+#include "tools/TChildProcess.h"
 #include "tools/TSampleInstallation.h"
 
 namespace {
@@ -119,8 +117,7 @@ rendo::TChildProcess commandFor(Kind kind, int size) {
 }
 
 std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return rendo::platform::readFileBytes(path).value_or(std::string());
 }
 
 std::int64_t countOf(const std::string& text, std::string_view what) {
@@ -320,8 +317,8 @@ int main(int argc, char** argv) {
         if (!rendo::platform::makeFolder(g_settings.outputDir)) {
             throw std::runtime_error("cannot make " + g_settings.outputDir);
         }
-        std::ofstream(scriptPath(Kind::ScanList)) << kListScan;
-        std::ofstream(scriptPath(Kind::ScanCalculator)) << calculatorScan();
+        rendo::platform::writeFileAtomically(scriptPath(Kind::ScanList), kListScan);
+        rendo::platform::writeFileAtomically(scriptPath(Kind::ScanCalculator), calculatorScan());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
