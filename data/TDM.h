@@ -21,7 +21,6 @@
 namespace rendo {
 
 struct TDataInfomationRec;
-class TOwnTransaction;
 
 // The data module: owns every database connection of the application and the
 // transactions on them, and offers the operations through which the rest of
@@ -236,9 +235,6 @@ public:
     int readInteger(std::string_view group, std::string_view item, int defaultValue) override;
 
 private:
-    TRegValue readAccRegIn(db::Transaction& transaction, std::string_view group,
-                           std::string_view item, std::string_view typeWord,
-                           std::string_view defaultText);
     void readSystemCommonVariables();
     void updateDataListFromInfo(std::string_view folder, const TDataInfomationRec& info);
     bool connectDataset(std::string_view host, std::string_view folder);

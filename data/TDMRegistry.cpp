@@ -2,8 +2,6 @@
 // dataset (their failures pass to the caller) and SYSREG of the installation
 // (reported here).
 
-#include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <stdexcept>
 
@@ -80,10 +78,11 @@ std::string memoText(const std::string& bytes) {
 
 }  // namespace
 
-TRegValue TDM::readAccRegIn(db::Transaction& transaction, std::string_view group,
-                            std::string_view item, std::string_view typeWord,
-                            std::string_view defaultText) {
-    db::Query q(m_databaseDAT, transaction);
+TRegValue TDM::ReadAccReg(std::string_view group, std::string_view item, std::string_view typeWord,
+                          std::string_view defaultText) {
+    TOwnTransaction own(m_transactionDAT);
+    own.begin();
+    db::Query q(m_databaseDAT, m_transactionDAT);
     q.setSql("SELECT ATYPE,ATEXT FROM ACCREG WHERE AGROUP=:AGROUP AND ACODE=:ACODE ");
     q.param("AGROUP").setString(group);
     q.param("ACODE").setString(item);
@@ -104,16 +103,8 @@ TRegValue TDM::readAccRegIn(db::Transaction& transaction, std::string_view group
         q.param("ATEXT").setString(defaultText);
         q.execute();
     }
-    return RegTextToValue(typeWord, text, TRegTable::AccReg);
-}
-
-TRegValue TDM::ReadAccReg(std::string_view group, std::string_view item, std::string_view typeWord,
-                          std::string_view defaultText) {
-    TOwnTransaction own(m_transactionDAT);
-    own.begin();
-    TRegValue value = readAccRegIn(m_transactionDAT, group, item, typeWord, defaultText);
     own.commit();
-    return value;
+    return RegTextToValue(typeWord, text, TRegTable::AccReg);
 }
 
 void TDM::WriteAccReg(std::string_view group, std::string_view item, std::string_view typeWord,

@@ -19,8 +19,6 @@ public:
 
     explicit TDataInfomation(int serverMode) : m_serverMode(serverMode) {}
 
-    int serverMode() const { return m_serverMode; }
-
     // The information file of a folder: the dataset file name with ".ini".
     static std::string IniFilePath(std::string_view folder);
 
