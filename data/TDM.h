@@ -134,6 +134,8 @@ public:
     bool fnGetAccInfo();
     // "major.minor1.minor2" of ACCVERSION row 1; "0.0.0" when there is none.
     std::string fnGetDataBaseVer();
+    // The data version as every list, file and log writes it ("10.2.3").
+    static std::string DataVersionText(int major, int minor1, int minor2);
     // Whether the operator may use the connected dataset.
     bool fnCheckDataRight();
     // The operator's usual facility: its name; its code, business kind and

@@ -2,7 +2,6 @@
 // operator's right and usual facility, its version and small lookups.
 
 #include <array>
-#include <cstdio>
 
 #include "data/EDataModuleError.h"
 #include "data/ReportedCall.h"
@@ -75,12 +74,6 @@ std::string stripBlanks(std::string text) {
         }
     }
     return text;
-}
-
-std::string versionText(int major, int minor1, int minor2) {
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%d.%d.%d", major, minor1, minor2);
-    return buffer;
 }
 
 }  // namespace
@@ -284,7 +277,7 @@ bool TDM::fnGetAccInfo() {
 
         accInf() = std::move(a);
         m_dataVersion =
-            versionText(accInf().VersionMajor, accInf().VersionMinor1, accInf().VersionMinor2);
+            DataVersionText(accInf().VersionMajor, accInf().VersionMinor1, accInf().VersionMinor2);
         return true;
     });
 }
@@ -436,8 +429,8 @@ std::string TDM::fnGetDataBaseVer() {
         q.setSql("SELECT MAJOR,MINOR1,MINOR2 FROM ACCVERSION WHERE REC=1");
         q.open();
         if (!q.eof()) {
-            version = versionText(q.field("MAJOR").asInt(), q.field("MINOR1").asInt(),
-                                  q.field("MINOR2").asInt());
+            version = DataVersionText(q.field("MAJOR").asInt(), q.field("MINOR1").asInt(),
+                                      q.field("MINOR2").asInt());
         }
         q.close();
         own.commit();
@@ -445,6 +438,10 @@ std::string TDM::fnGetDataBaseVer() {
         return true;
     });
     return version;
+}
+
+std::string TDM::DataVersionText(int major, int minor1, int minor2) {
+    return std::to_string(major) + "." + std::to_string(minor1) + "." + std::to_string(minor2);
 }
 
 std::string TDM::fnGetAccTotalName(std::string_view group, std::string_view column) {

@@ -1,7 +1,5 @@
 #include "data/TDataInfomation.h"
 
-#include <cstdio>
-
 #include "data/DbErrorReport.h"
 #include "data/TDM.h"
 #include "data/TOwnTransaction.h"
@@ -22,12 +20,6 @@ namespace {
 constexpr int kDynamicSqlError = 335544569;
 constexpr const char* kReadFailed = "基本情報の取得に失敗しました。\n(iniファイル)";
 constexpr const char* kBasicGroup = "基本設定";
-
-std::string versionText(int major, int minor1, int minor2) {
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%d.%d.%d", major, minor1, minor2);
-    return buffer;
-}
 
 int countRows(db::Database& database, db::Transaction& transaction, const char* sql) {
     db::Query q(database, transaction);
@@ -84,7 +76,7 @@ bool TDataInfomation::GetDataInfoRec(TDM& dm, TDataInfomationRec& rec) {
             info.VerMajor = q.field("MAJOR").asInt();
             info.VerMinor1 = q.field("MINOR1").asInt();
             info.VerMinor2 = q.field("MINOR2").asInt();
-            info.VERSION1 = versionText(info.VerMajor, info.VerMinor1, info.VerMinor2);
+            info.VERSION1 = TDM::DataVersionText(info.VerMajor, info.VerMinor1, info.VerMinor2);
         }
         info.SITENCNT = info.SITEN > 0 ? countRows(database, transaction,
                                                    "SELECT COUNT(SCODE) AS RECCNT FROM SISETUMST\n"
@@ -156,7 +148,8 @@ void TDataInfomation::WriteIniFile(std::string_view folder, std::string_view sec
             put(kInfoSection, "BUMONCNT", num(rec.BUMONCNT));
             put(kInfoSection, "SIWAKE", num(rec.SIWAKE));
             put(kInfoSection, "TOTALSIWAKE", num(rec.TOTALSIWAKE));
-            put(kInfoSection, "VERSION1", versionText(rec.VerMajor, rec.VerMinor1, rec.VerMinor2));
+            put(kInfoSection, "VERSION1",
+                TDM::DataVersionText(rec.VerMajor, rec.VerMinor1, rec.VerMinor2));
             put(kInfoSection, "VERSION2", rec.VERSION2);
             put(kInfoSection, "GASSANKBN", num(rec.GASSANKBN));
             put(kInfoSection, "USEMYNUMBER", num(rec.USEMYNUMBER));
