@@ -2,7 +2,6 @@
 // procedures of the system database (mode 1), and the database services:
 // attached databases, validation, backup and restore.
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -55,14 +54,9 @@ std::string text(std::string_view view) {
     return std::string(view);
 }
 
-bool isRegularFile(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 bool copyLocalFile(const std::string& source, const std::string& target) {
     std::error_code error;
-    if (!isRegularFile(source)) {
+    if (!platform::fileExists(source)) {
         return false;
     }
     return fs::copy_file(source, target, fs::copy_options::overwrite_existing, error) && !error;
@@ -83,6 +77,19 @@ bool moveLocalFile(const std::string& source, const std::string& target) {
 // The file name part compared the way the framework compares paths: without case.
 bool samePath(std::string_view a, std::string_view b) {
     return platform::equalsIgnoreCase(a, b);
+}
+
+// Lets go of a system database connection made only for one server request;
+// one that no longer answers is dropped.
+void letGo(db::Database& database) {
+    if (!database.connected()) {
+        return;
+    }
+    try {
+        database.disconnect();
+    } catch (const std::exception&) {
+        database.forceClose();
+    }
 }
 
 }  // namespace
@@ -120,7 +127,7 @@ bool TDM::OpRmDir(std::string_view path, int mode) {
 
 bool TDM::OpFileDelete(std::string_view path, int mode) {
     if (mode == kLocal) {
-        return isRegularFile(text(path)) && ::unlink(text(path).c_str()) == 0;
+        return platform::fileExists(path) && ::unlink(text(path).c_str()) == 0;
     }
     return mode == kServer && ServerFileOperation("FDEL", path, {});
 }
@@ -189,12 +196,8 @@ bool TDM::ServerFileOperation(std::string_view operation, std::string_view path1
             own.commit();
             return result;
         });
-    if (connectedHere && m_databaseDEF.connected()) {
-        try {
-            m_databaseDEF.disconnect();
-        } catch (const std::exception&) {
-            m_databaseDEF.forceClose();
-        }
+    if (connectedHere) {
+        letGo(m_databaseDEF);
     }
     return done;
 }
@@ -218,12 +221,8 @@ std::string TDM::ServerLongToShortFileName(std::string_view longName) {
                          own.commit();
                          return result;
                      });
-    if (connectedHere && m_databaseDEF.connected()) {
-        try {
-            m_databaseDEF.disconnect();
-        } catch (const std::exception&) {
-            m_databaseDEF.forceClose();
-        }
+    if (connectedHere) {
+        letGo(m_databaseDEF);
     }
     return shortName;
 }
