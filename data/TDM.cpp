@@ -1,7 +1,5 @@
 #include "data/TDM.h"
 
-#include <cstdio>
-
 #include "data/DbErrorReport.h"
 #include "data/ReportedCall.h"
 #include "data/TDataInfomation.h"
@@ -549,9 +547,7 @@ void TDM::updateDataListFromInfo(std::string_view folder, const TDataInfomationR
             // and is named after its list row.
             const TDataListKey key = SplitLocalDataPath(path);
             if (rows.empty() && settings.ConnectMode == 0 && key.Rec > 0) {
-                char number[16];
-                std::snprintf(number, sizeof number, "%.4d", key.Rec);
-                const std::string parentFolder = joinPath(settings.Sys.SysDataDir, number);
+                const std::string parentFolder = LocalDataFolder(settings.Sys.SysDataDir, key.Rec);
                 if (path == parentFolder) {
                     rows.emplace_back(key.Rec, 0);
                 } else if (!key.ChildFolder.empty() &&

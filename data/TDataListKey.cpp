@@ -1,5 +1,6 @@
 #include "data/TDataListKey.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "platform/Paths.h"
@@ -35,6 +36,12 @@ TDataListKey SplitLocalDataPath(std::string_view path) {
         }
     }
     return key;
+}
+
+std::string LocalDataFolder(std::string_view sysDataDir, int rec) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%.4d", rec);
+    return platform::joinPath(sysDataDir, number);
 }
 
 }  // namespace rendo

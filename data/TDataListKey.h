@@ -22,4 +22,8 @@ struct TDataListKey {
 // element gives 0.
 TDataListKey SplitLocalDataPath(std::string_view path);
 
+// The local working folder of list row `rec` under the system data folder
+// (row 12: <sysDataDir>/0012), the folder SplitLocalDataPath reads back.
+std::string LocalDataFolder(std::string_view sysDataDir, int rec);
+
 }  // namespace rendo
