@@ -558,9 +558,10 @@ void TDM::updateDataListFromInfo(std::string_view folder, const TDataInfomationR
                     bindGroup(query);
                     query.param("REC").setInt(key.Rec);
                     for (query.open(); !query.eof(); query.next()) {
-                        const std::string shared = platform::replaceAll(
-                            platform::withoutTrailingDelimiter(query.field("PASNAME").asString()),
-                            "\\", "/");
+                        // The list keeps the share's own form, backslashes and often a
+                        // closing one: made '/' first, so that the closing one goes too.
+                        const std::string shared = platform::withoutTrailingDelimiter(
+                            platform::replaceAll(query.field("PASNAME").asString(), "\\", "/"));
                         if (platform::extractFileName(shared) == key.ChildFolder) {
                             rows.emplace_back(key.Rec, query.field("ROWNO").asInt());
                         }

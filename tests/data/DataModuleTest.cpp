@@ -142,6 +142,41 @@ TEST_F(DataModule, ClosingWithTheListFlagRefreshesTheDatasetsListRow) {
         << "without record-use the information file is left alone";
 }
 
+TEST_F(DataModule, ClosingALocalWorkingCopyRefreshesTheRowOfItsSharedDataset) {
+    // A working copy of shared data lies under the system data folder, named
+    // after its list row (0001, 0003) and, for a child dataset, after the
+    // child's folder on the share; the list itself names the share.
+    const std::string childFolder = m_dir.file("data/0003/yamada2024");
+    const std::string childDb = platform::joinPath(childFolder, "hmacc.fdb");
+    test::copyDatasetDatabase(childDb);
+    for (const std::string& database : {datasetDb(), childDb}) {
+        test::fillIndividualDataset(database);
+    }
+    runSql(systemDb(), R"SQL(
+INSERT INTO DATALIST (REC, GROUPID, PASNAME, ENTTEXT) VALUES (1, 10000, '\\fs\yamada', 'old');
+INSERT INTO DATALIST (REC, GROUPID, PASNAME, ENTTEXT) VALUES (3, 10000, '\\fs\kojin', 'parent');
+INSERT INTO CHILD_DATALIST (REC, ROWNO, GROUPID, PASNAME, ENTTEXT)
+    VALUES (3, 1, 10000, '\\fs\kojin\other', 'sibling');
+INSERT INTO CHILD_DATALIST (REC, ROWNO, GROUPID, PASNAME, ENTTEXT)
+    VALUES (3, 2, 10000, '\\fs\kojin\yamada2024\', 'old child');
+)SQL");
+    ASSERT_TRUE(m_dm->fnAccDefConnected());
+    for (const std::string& folder : {datasetFolder(), childFolder}) {
+        SCOPED_TRACE(folder);
+        ASSERT_TRUE(m_dm->fnAccDatConnected({}, folder, false));
+        m_dm->fnAccDatClose(folder, false, true);
+    }
+    const auto listName = [&](const std::string& table, const std::string& where) {
+        return querySql(systemDb(), "SELECT ENTTEXT FROM " + table + " WHERE " + where);
+    };
+    EXPECT_EQ(listName("DATALIST", "REC=1"), "山田商店 2023") << "the parent's own copy";
+    EXPECT_EQ(listName("DATALIST", "REC=3"), "parent");
+    EXPECT_EQ(listName("CHILD_DATALIST", "ROWNO=2"), "山田商店 2023")
+        << "the child named by folder";
+    EXPECT_EQ(listName("CHILD_DATALIST", "ROWNO=1"), "sibling");
+    EXPECT_TRUE(messages().empty());
+}
+
 TEST_F(DataModule, AFailedConnectionAsksForADataCheckUnlessTheFileCannotBeRead) {
     struct Case {
         const char* why;
