@@ -6,11 +6,17 @@
 
 namespace rendo {
 
-db::Database& TDatasetContext::datasetDatabase() { return m_dm.IBDatabaseDAT(); }
+db::Database& TDatasetContext::datasetDatabase() {
+    return m_dm.IBDatabaseDAT();
+}
 
-db::Transaction& TDatasetContext::datasetTransaction() { return m_dm.IBTransactionDAT(); }
+db::Transaction& TDatasetContext::datasetTransaction() {
+    return m_dm.IBTransactionDAT();
+}
 
-const TACCINF& TDatasetContext::liveAccInf() { return accInf(); }
+const TACCINF& TDatasetContext::liveAccInf() {
+    return accInf();
+}
 
 int TDatasetContext::operatorBusinessKind() {
     // The operator's usual facility decides the business kind; reading it
@@ -19,7 +25,9 @@ int TDatasetContext::operatorBusinessKind() {
     return m_dm.CurrentJigyoKbn();
 }
 
-SettingReader& TDatasetContext::settingReader() { return m_dm; }
+SettingReader& TDatasetContext::settingReader() {
+    return m_dm;
+}
 
 void TDatasetContext::reportDbError(const db::FbError& error, std::string_view context,
                                     std::string_view message) {

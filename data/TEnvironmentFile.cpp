@@ -8,7 +8,9 @@ namespace rendo {
 using platform::IniFile;
 
 namespace {
-const char* yesNo(bool flag) { return flag ? "YES" : "NO"; }
+const char* yesNo(bool flag) {
+    return flag ? "YES" : "NO";
+}
 }  // namespace
 
 bool TEnvironmentFile::writeDefault(const platform::TFrameworkSettings& settings) const {

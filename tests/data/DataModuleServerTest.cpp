@@ -10,8 +10,8 @@
 
 #include <filesystem>
 
-#include "data/TEnvironmentFile.h"
 #include "data/TDM.h"
+#include "data/TEnvironmentFile.h"
 #include "data/TLogonService.h"
 #include "db/Database.h"
 #include "depreciation/TACCINF.h"

@@ -9,7 +9,6 @@
 #include "data/TDataInfomation.h"
 #include "db/FbError.h"
 #include "depreciation/Wareki.h"
-#include "platform/AtomicFile.h"
 #include "platform/FrameworkSettings.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
@@ -349,10 +348,6 @@ TEST_F(DataModule, TheDataModuleServesTheReconnectionOfTheErrorReporter) {
     EXPECT_TRUE(m_dm->IBDatabaseDAT().connected());
     EXPECT_FALSE(std::filesystem::exists(platform::joinPath(datasetFolder(), "hmacc.ini")));
 }
-
-}  // namespace
-
-namespace {
 
 TEST_F(DataModule, TimersDoTheirDeferredWorkOnceWhenTheyFire) {
     std::vector<std::string> launched;
