@@ -178,7 +178,12 @@ TEST_F(Registry, PicturesAndMemosRoundTripThroughTheBlobRegistry) {
     const auto jpg = m_dm->ReadAccRegBlob("印刷", "写真");
     ASSERT_TRUE(jpg);
     EXPECT_TRUE(platform::endsWith(*jpg, ".jpg"));
-    EXPECT_NE(*jpg, *file) << "two pictures read in one second keep their own files";
+    // Read again at once (so, almost always, in the same second): a file of
+    // its own, the first one left as it is.
+    const auto again = m_dm->ReadAccRegBlob("印刷", "ロゴ");
+    ASSERT_TRUE(again);
+    EXPECT_NE(*again, *file);
+    EXPECT_EQ(platform::readFileBytes(*file), picture);
 
     EXPECT_EQ(m_dm->ReadAccRegBlob("印刷", "備考"), "一行目\n二行目");
     EXPECT_EQ(m_dm->ReadAccRegBlob("印刷", "ない"), std::nullopt);
