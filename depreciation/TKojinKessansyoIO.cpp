@@ -1,6 +1,7 @@
 #include "depreciation/TKojinKessansyoIO.h"
 
 #include <cmath>
+#include <string>
 
 #include "db/FbError.h"
 #include "db/Transaction.h"

@@ -1,22 +1,13 @@
 #pragma once
 
-#include <string>
-
 #include "db/Query.h"
 #include "depreciation/IKessansyoContext.h"
 #include "depreciation/TGenkaSyokyakuRec.h"
 #include "depreciation/TGenkaSyokyakuSisanRec.h"
+#include "depreciation/TKessansyoForm.h"
 #include "depreciation/TKessansyoRec.h"
 
 namespace rendo {
-
-// What sets the three forms of the statement apart for the depreciation rows.
-struct TKessansyoForm {
-    int rowLimit;              // depreciation rows the form holds
-    const char* listSql;       // the asset listing, ordered by management number
-    const char* errorContext;  // names the form in the error log
-    bool general;              // the general form carries the transitional flags
-};
 
 // Reads an individual's blue-return settlement statement from the open
 // dataset and, as part of it, builds the statement's depreciation rows by
