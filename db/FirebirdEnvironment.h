@@ -3,14 +3,9 @@
 #include <optional>
 #include <string>
 
-namespace rendo::db {
+#include "db/DatabaseAccount.h"
 
-// The database account of the private Firebird root (the account that the
-// sample installation's settings name).
-struct DatabaseAccount {
-    std::string user;
-    std::string password;
-};
+namespace rendo::db {
 
 // Where the Firebird client and the embedded engine of this process find their
 // configuration. The project brings its own Firebird root beside its programs

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "db/FirebirdEnvironment.h"
+#include "db/DatabaseAccount.h"
 
 namespace rendo::db {
 

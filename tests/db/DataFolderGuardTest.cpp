@@ -7,6 +7,7 @@
 
 #include "platform/StringUtil.h"
 #include "server/DataFolderGuard.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
 TEST(DataFolderGuard, ReadsTheRootsListOfDataFolders) {

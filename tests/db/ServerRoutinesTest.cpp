@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "tests/db/ServerRoutineCases.h"
 #include "tests/support/FirebirdFixtures.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
 namespace {

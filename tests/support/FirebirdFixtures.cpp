@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "db/Database.h"
+#include "db/FirebirdEnvironment.h"
 #include "db/Query.h"
 #include "db/SqlScript.h"
 #include "db/Transaction.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "db/FirebirdEnvironment.h"
+#include "db/DatabaseAccount.h"
 
 namespace rendo::db {
 class Database;

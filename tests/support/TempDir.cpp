@@ -28,7 +28,9 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(m_path, ec);
 }
 
-std::string TempDir::file(std::string_view name) const { return platform::joinPath(m_path, name); }
+std::string TempDir::file(std::string_view name) const {
+    return platform::joinPath(m_path, name);
+}
 
 std::string TempDir::write(std::string_view name, std::string_view bytes) const {
     const std::string path = file(name);
@@ -43,30 +45,6 @@ std::string TempDir::read(std::string_view name) const {
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();
-}
-
-ScopedEnv::ScopedEnv(const char* name, const std::string& value) : m_name(name) {
-    if (const char* old = std::getenv(name)) {
-        m_had = true;
-        m_old = old;
-    }
-    ::setenv(name, value.c_str(), 1);
-}
-
-ScopedEnv::ScopedEnv(const char* name, std::nullptr_t) : m_name(name) {
-    if (const char* old = std::getenv(name)) {
-        m_had = true;
-        m_old = old;
-    }
-    ::unsetenv(name);
-}
-
-ScopedEnv::~ScopedEnv() {
-    if (m_had) {
-        ::setenv(m_name.c_str(), m_old.c_str(), 1);
-    } else {
-        ::unsetenv(m_name.c_str());
-    }
 }
 
 }  // namespace rendo::test

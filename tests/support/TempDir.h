@@ -3,6 +3,10 @@
 #include <string>
 #include <string_view>
 
+// Tests that point the program at their folders through the environment take
+// both helpers from here.
+#include "tests/support/ScopedEnv.h"
+
 namespace rendo::test {
 
 // A fresh folder under the system's temporary folder, removed with everything
@@ -22,21 +26,6 @@ public:
 
 private:
     std::string m_path;
-};
-
-// Sets an environment variable for the lifetime of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value);
-    ScopedEnv(const char* name, std::nullptr_t);  // unsets it
-    ~ScopedEnv();
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string m_name;
-    bool m_had = false;
-    std::string m_old;
 };
 
 }  // namespace rendo::test
