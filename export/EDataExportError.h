@@ -14,6 +14,8 @@ public:
     static constexpr int kUnknownFormat = 256;
     // An asset that cannot be written as it stands (no acquisition date).
     static constexpr int kAssetIncomplete = 4;
+    // The statement reader stopped on a failure it has already reported.
+    static constexpr int kReaderFailed = 2;
 
     EDataExportError(const std::string& message, std::string detail, int code)
         : std::runtime_error(message), Detail(std::move(detail)), Code(code) {}

@@ -32,7 +32,7 @@ void TKessansyoReaderSource::Run(int option) {
     if (!m_reader->Completed()) {
         throw EDataExportError(
             "減価償却資産の計算を完了できなかったため、中間ファイルを作成できません。",
-            "ExportData(減価償却資産の取得)", kReaderFailed);
+            "ExportData(減価償却資産の取得)", EDataExportError::kReaderFailed);
     }
 }
 

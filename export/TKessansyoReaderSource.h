@@ -27,8 +27,6 @@ public:
     // The factory that the export installs for a data module.
     static TKessansyoFactory FactoryFor(IKessansyoContext& context);
 
-    static constexpr int kReaderFailed = 2;
-
 private:
     IKessansyoContext& m_context;
     std::unique_ptr<TKojinKessansyoIO> m_reader;
