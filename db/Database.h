@@ -41,8 +41,10 @@ public:
     // (work that nobody committed is not kept), then detaches. Throws FbError.
     void disconnect();
     bool connected() const { return m_attachment != nullptr; }
-    // Drops an attachment whose server is gone: every handle is let go without
-    // asking the server. Never throws; true when the database counts as closed.
+    // Drops an attachment whose server may be gone: open transactions are let
+    // go without asking it; cursors, statements and the attachment are ended
+    // where it still answers and let go where it does not. Never throws; true
+    // when the database counts as closed.
     bool forceClose() noexcept;
 
     // Creates a database with the default character set SJIS_0208 and SQL
