@@ -18,6 +18,7 @@
 #include "data/DbErrorReport.h"
 #include "data/TEnvironmentFile.h"
 #include "data/TDM.h"
+#include "data/TDataListKey.h"
 #include "data/TDatasetContext.h"
 #include "data/TLogonService.h"
 #include "db/FbError.h"
@@ -99,9 +100,7 @@ TListedDataset listedDataset(TDM& dm, int rec) {
             platform::replaceAll(query.field("PASNAME").asString(), "\\", "/"));
         const bool onShare = query.field("NETDRIVE").asInt() == 1 && !registered.empty();
         if (onShare) {
-            char number[16];
-            std::snprintf(number, sizeof number, "%.4d", rec);
-            listed.folder = platform::joinPath(settings.Sys.SysDataDir, number);
+            listed.folder = LocalDataFolder(settings.Sys.SysDataDir, rec);
             listed.sharedNotReceived =
                 listed.folder != registered && query.field("KYOYULOCK").asInt() == 0;
         } else {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/TAppInfoReader.h"
+#include "data/TDataListKey.h"
 #include "data/TEnvironmentFile.h"
 #include "db/Database.h"
 #include "db/FirebirdEnvironment.h"
@@ -72,12 +73,6 @@ void setDateOrNull(db::Query& q, const char* name, const std::optional<Date>& da
     }
 }
 
-std::string folderName(int rec) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%.4d", rec);
-    return text;
-}
-
 }  // namespace
 
 TSampleInstallation::TSampleInstallation(TSampleLayout layout) : m_layout(std::move(layout)) {
@@ -97,7 +92,7 @@ std::string TSampleInstallation::SystemDataDir() const {
 }
 
 std::string TSampleInstallation::DatasetFolder(int rec) const {
-    return joinPath(SystemDataDir(), folderName(rec));
+    return LocalDataFolder(SystemDataDir(), rec);
 }
 
 std::string TSampleInstallation::databaseName(const std::string& folder,
