@@ -8,18 +8,18 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "app/EEnvironmentError.h"
 #include "app/TAppInfoReader.h"
 #include "app/TEnvironment.h"
-#include "app/EEnvironmentError.h"
 #include "app/TIntermediateFileSummary.h"
 #include "app/TVersionCheck.h"
 #include "data/AppTermination.h"
 #include "data/DbErrorInfo.h"
 #include "data/DbErrorReport.h"
-#include "data/TEnvironmentFile.h"
 #include "data/TDM.h"
 #include "data/TDataListKey.h"
 #include "data/TDatasetContext.h"
+#include "data/TEnvironmentFile.h"
 #include "data/TLogonService.h"
 #include "db/FbError.h"
 #include "db/Query.h"
@@ -163,28 +163,6 @@ std::string absolute(const std::string& path) {
     const std::string here = cwd ? cwd : "";
     std::free(cwd);
     return platform::joinPath(here, path);
-}
-
-// The dataset's basics go into the export as the wizard copies them when the
-// dataset page is left.
-void copyDatasetBasics(const TACCINF& inf, TSyotokuzeiGenkaDataExport& exporter) {
-    exporter.KomonsakiName = inf.SHOUGOU;
-    exporter.FiscalYearNo = inf.NENDO;
-    exporter.PeriodFrom = inf.KISHU;
-    exporter.PeriodTo = inf.KIMATU;
-    exporter.ClosingDay = inf.SIME;
-    exporter.DataType = inf.DATATYPE;
-    exporter.CodeType = inf.CODETYPE;
-    exporter.SyotokuSyurui = 0;
-    if (inf.DATATYPE == 2) {
-        exporter.SyotokuSyurui = 1;
-        if (inf.CODETYPE == 2) {
-            exporter.SyotokuSyurui = 3;
-        } else if (inf.CODETYPE == 4) {
-            exporter.SyotokuSyurui = 4;
-        }
-    }
-    exporter.HasuuMode = inf.SDAI_HASUU1;
 }
 
 }  // namespace
@@ -390,7 +368,7 @@ int TCommandLineExport::Execute(const TOptions& options, const std::string& prog
              exporter->RequiredProgramVer + "以降のデータを選択して下さい。");
         return kStopped;
     }
-    copyDatasetBasics(accInf(), *exporter);
+    exporter->TakeDatasetBasics(accInf());
     if (exporter->DataType != 2) {
         tell("指定された会計データは個人データではありません。\nもう一度、選びなおしてください。",
              MsgType::Warning);

@@ -235,4 +235,20 @@ void TComDataExport::SetBasicNode(TXmlSaveDoc& doc) const {
     }
 }
 
+void TComDataExport::TakeDatasetBasics(const TACCINF& basics) {
+    KomonsakiName = basics.SHOUGOU;
+    FiscalYearNo = basics.NENDO;
+    PeriodFrom = basics.KISHU;
+    PeriodTo = basics.KIMATU;
+    ClosingDay = basics.SIME;
+    DataType = basics.DATATYPE;
+    CodeType = basics.CODETYPE;
+    // Business income unless the individual's data is real estate or farming.
+    SyotokuSyurui = 0;
+    if (DataType == 2) {
+        SyotokuSyurui = CodeType == 2 ? 3 : CodeType == 4 ? 4 : 1;
+    }
+    HasuuMode = basics.SDAI_HASUU1;
+}
+
 }  // namespace rendo

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "depreciation/Date.h"
+#include "depreciation/TACCINF.h"
 #include "export/TXmlSaveDoc.h"
 
 namespace rendo {
@@ -48,6 +49,11 @@ public:
     void SetBasicNode(TXmlSaveDoc& doc) const;
     // Appends the data body after BASIC.
     virtual void ExportData(TXmlSaveDoc& doc) = 0;
+
+    // Takes the chosen dataset's particulars, as the wizard does when the
+    // dataset page is left: client name, fiscal year and period, closing day,
+    // kind of data, kind of income and the depreciation rounding mode.
+    void TakeDatasetBasics(const TACCINF& basics);
 
     // A string value of the accounting product's registry key for one major
     // version: among the sub-keys of the key ProductRegKey, walked from the

@@ -256,3 +256,38 @@ TEST(ComDataExport, FormatWithoutBasicLayoutRaisesTheExportError) {
         }
     }
 }
+
+TEST(ComDataExport, TakesTheDatasetBasicsWithItsKindOfIncome) {
+    struct Case {
+        const char* what;
+        int dataType, codeType, kindOfIncome;
+    } cases[] = {
+        {"individual, general business", 2, 1, 1},          {"individual, real estate", 2, 2, 3},
+        {"individual, clinic counts as business", 2, 3, 1}, {"individual, agriculture", 2, 4, 4},
+        {"corporation: no kind of income", 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExportEnvironment env;
+        PlainExport exporter("", 0);
+        rendo::TACCINF basics;
+        basics.SHOUGOU = "山田太郎";
+        basics.NENDO = 6;
+        basics.KISHU = std::chrono::year{2024} / 1 / 1;
+        basics.KIMATU = std::chrono::year{2024} / 12 / 31;
+        basics.SIME = 20;
+        basics.DATATYPE = c.dataType;
+        basics.CODETYPE = c.codeType;
+        basics.SDAI_HASUU1 = 2;
+        exporter.TakeDatasetBasics(basics);
+        EXPECT_EQ(exporter.SyotokuSyurui, c.kindOfIncome);
+        EXPECT_EQ(exporter.KomonsakiName, "山田太郎");
+        EXPECT_EQ(exporter.FiscalYearNo, 6);
+        EXPECT_EQ(rendo::isoText(exporter.PeriodFrom), "2024-01-01");
+        EXPECT_EQ(rendo::isoText(exporter.PeriodTo), "2024-12-31");
+        EXPECT_EQ(exporter.ClosingDay, 20);
+        EXPECT_EQ(exporter.DataType, c.dataType);
+        EXPECT_EQ(exporter.CodeType, c.codeType);
+        EXPECT_EQ(exporter.HasuuMode, 2);
+    }
+}
