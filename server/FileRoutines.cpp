@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <filesystem>
 
 #include "platform/StringUtil.h"
@@ -51,12 +53,18 @@ bool copyFile(const fs::path& from, const fs::path& to) {
         if (got == 0) {
             break;
         }
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
         if (got < 0) {
             ok = false;
             break;
         }
         for (ssize_t done = 0; done < got;) {
             const ssize_t put = ::write(out, buffer + done, static_cast<size_t>(got - done));
+            if (put < 0 && errno == EINTR) {
+                continue;
+            }
             if (put <= 0) {
                 ok = false;
                 break;
@@ -67,8 +75,9 @@ bool copyFile(const fs::path& from, const fs::path& to) {
             break;
         }
     }
-    ok = ok && ::fsync(out) == 0;
-    ::fchmod(out, 0660);
+    // The copy of a dataset must be readable by the database server's group,
+    // as the original is: a copy it cannot share is a failed copy.
+    ok = ok && ::fchmod(out, 0660) == 0 && ::fsync(out) == 0;
     ok = (::close(out) == 0) && ok;
     ::close(in);
     if (ok && ::rename(temp.c_str(), to.c_str()) == 0) {
