@@ -110,10 +110,14 @@ TDM::~TDM() {
 
 // ---- connections ----
 
+bool TDM::UsesServer(int mode, std::string_view host) {
+    return mode != 0 && host != kLoopback;
+}
+
 std::string TDM::DatabaseName(std::string_view host, std::string_view folder,
                               std::string_view file) const {
     const std::string path = joinPath(folder, file);
-    if (frameworkSettings().ConnectMode != 0 && host != kLoopback) {
+    if (UsesServer(frameworkSettings().ConnectMode, host)) {
         return text(host) + ":" + path;
     }
     return path;

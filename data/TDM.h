@@ -81,6 +81,10 @@ public:
     // The name of database file `file` in `folder`: "host:folder/file" in
     // client mode, unless the host is the loopback address "127.0.0.1" (a
     // local attachment then); otherwise the local path.
+    // Whether a host is reached over the network in a connection mode: in
+    // client mode every host but the loopback address "127.0.0.1", which
+    // counts as this machine.
+    static bool UsesServer(int mode, std::string_view host);
     std::string DatabaseName(std::string_view host, std::string_view folder,
                              std::string_view file) const;
     // Clears the connection's parameter lines and adds the three of the

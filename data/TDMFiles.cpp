@@ -79,19 +79,6 @@ bool samePath(std::string_view a, std::string_view b) {
     return platform::equalsIgnoreCase(a, b);
 }
 
-// Lets go of a system database connection made only for one server request;
-// one that no longer answers is dropped.
-void letGo(db::Database& database) {
-    if (!database.connected()) {
-        return;
-    }
-    try {
-        database.disconnect();
-    } catch (const std::exception&) {
-        database.forceClose();
-    }
-}
-
 }  // namespace
 
 // ---- files and folders ----
@@ -197,7 +184,7 @@ bool TDM::ServerFileOperation(std::string_view operation, std::string_view path1
             return result;
         });
     if (connectedHere) {
-        letGo(m_databaseDEF);
+        m_databaseDEF.letGo();
     }
     return done;
 }
@@ -222,7 +209,7 @@ std::string TDM::ServerLongToShortFileName(std::string_view longName) {
                          return result;
                      });
     if (connectedHere) {
-        letGo(m_databaseDEF);
+        m_databaseDEF.letGo();
     }
     return shortName;
 }
@@ -259,7 +246,7 @@ bool TDM::AccDatInConnection(int which, std::string_view host, bool keep, std::s
             if (letGo) {
                 own.disconnect();
             }
-            const bool tcp = mode != 0 && server != "127.0.0.1";
+            const bool tcp = UsesServer(mode, server);
             db::Services services(tcp ? server : std::string(), settings.Sys.DbUserName,
                                   settings.Sys.DbPassword);
             names = services.attachedDatabases();

@@ -175,14 +175,7 @@ TLogonResult TLogonService::Logon(int mode, std::string_view operatorCode,
 }
 
 TLogonResult TLogonService::connectSystemDatabase(int mode) {
-    db::Database& system = m_dm.IBDatabaseDEF();
-    if (system.connected()) {
-        try {
-            system.disconnect();
-        } catch (const std::exception&) {
-            system.forceClose();
-        }
-    }
+    m_dm.IBDatabaseDEF().letGo();
     std::vector<std::string> lines;
     try {
         if (m_dm.fnAccDefConnected({}, false)) {

@@ -64,12 +64,19 @@ void addParameterLines(detail::Status& status, Firebird::IXpbBuilder* dpb,
 
 }  // namespace
 
-Database::~Database() {
+void Database::letGo() noexcept {
+    if (!connected()) {
+        return;
+    }
     try {
         disconnect();
     } catch (...) {
         forceClose();
     }
+}
+
+Database::~Database() {
+    letGo();
     for (Transaction* transaction : m_transactions) {
         transaction->databaseGone();
     }

@@ -46,6 +46,9 @@ public:
     // where it still answers and let go where it does not. Never throws; true
     // when the database counts as closed.
     bool forceClose() noexcept;
+    // Disconnects when connected; a connection that no longer answers is
+    // dropped with forceClose. Never throws.
+    void letGo() noexcept;
 
     // Creates a database with the default character set SJIS_0208 and SQL
     // dialect 3, owned by `user`; without forced writes the engine leaves
