@@ -28,7 +28,9 @@ bool pass(int from, int to) {
         return false;
     }
     for (ssize_t sent = 0; sent < n;) {
-        const ssize_t w = ::write(to, buffer + sent, static_cast<size_t>(n - sent));
+        // A peer that has gone away must end the relay, not the test process
+        // (a plain write to a closed socket raises SIGPIPE).
+        const ssize_t w = ::send(to, buffer + sent, static_cast<size_t>(n - sent), MSG_NOSIGNAL);
         if (w <= 0) {
             return false;
         }
