@@ -44,11 +44,15 @@ install_packages() {
     "${run[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Builds everything, or only the named targets (and what they need).
 configure_and_build() {
     local werror=OFF
     [ "${RENDO_WERROR:-0}" = "1" ] && werror=ON
     cmake -S "$here" -B "$build_dir" -G Ninja -DRENDO_WERROR="$werror" >/dev/null
-    cmake --build "$build_dir" -j "$(nproc)"
+    local targets=()
+    local t
+    for t in "$@"; do targets+=(--target "$t"); done
+    cmake --build "$build_dir" -j "$(nproc)" "${targets[@]}"
 }
 
 # The main job on the embedded default: on first start a sample installation
@@ -71,6 +75,11 @@ run_main_job() {
     say "Exporting the sample individual's dataset (data-list number 1) as operator 12:"
     RENDO_PASSWORD=tanto "$bin/soranis-rendo" --export --operator 12 --data-no 1 \
         --output "$output" --summary
+    say ""
+    say "The program reads the sample product's registry file named by RENDO_REGISTRY."
+    say "To export again from this shell:"
+    say "  export RENDO_REGISTRY=$(printf '%q' "$RENDO_REGISTRY")"
+    say "  RENDO_PASSWORD=tanto $(printf '%q' "$bin/soranis-rendo") --export --operator 12 --data-no 1 --output $(printf '%q' "$output") --summary"
 }
 
 case "${1:-}" in
@@ -83,7 +92,9 @@ case "${1:-}" in
         ;;
     run)
         install_packages
-        configure_and_build
+        # Only what the main job needs; the tests and benchmarks are built by
+        # ./build.sh test.
+        configure_and_build soranis-rendo rendo-sample rendo-server
         run_main_job
         ;;
     test)

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "app/EEnvironmentError.h"
+#include "app/TCommandLineAdvice.h"
 #include "app/TAppInfoReader.h"
 #include "app/TEnvironment.h"
 #include "app/TIntermediateFileSummary.h"
@@ -31,6 +32,7 @@
 #include "platform/KnownFolders.h"
 #include "platform/MessageDialog.h"
 #include "platform/Paths.h"
+#include "platform/RegistryFile.h"
 #include "platform/StringUtil.h"
 
 namespace rendo {
@@ -45,8 +47,9 @@ void tell(const std::string& text, MsgType type = MsgType::Error) {
 }
 
 // Reads the password: RENDO_PASSWORD, else one line of standard input, typed
-// without echo when it comes from a terminal.
-std::string readPassword(std::istream& input) {
+// without echo when it comes from a terminal. Nothing when neither gave one
+// (an empty line is an empty password; an input that ends at once is none).
+std::optional<std::string> readPassword(std::istream& input) {
     if (const char* fromEnvironment = std::getenv("RENDO_PASSWORD")) {
         return fromEnvironment;
     }
@@ -61,10 +64,13 @@ std::string readPassword(std::istream& input) {
         ::tcsetattr(STDIN_FILENO, TCSANOW, &silent);
     }
     std::string line;
-    std::getline(input, line);
+    const bool given = static_cast<bool>(std::getline(input, line));
     if (terminal) {
         ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
         std::fputs("\n", stderr);
+    }
+    if (!given) {
+        return std::nullopt;
     }
     if (!line.empty() && line.back() == '\r') {
         line.pop_back();
@@ -114,6 +120,26 @@ TListedDataset listedDataset(TDM& dm, int rec) {
 
 // Everything after a successful logon, so that the way out can always close
 // the dataset, remove the logon record and disconnect.
+// While it lives, messages are written to standard error with the window-only
+// advice in its command-line form.
+class TCommandLineMessages {
+public:
+    TCommandLineMessages() {
+        m_previous = platform::setMessagePresenter([this](const platform::MessageRequest& request) {
+            platform::MessageRequest shown = request;
+            shown.text = TCommandLineAdvice::ForCommandLine(
+                request.text, frameworkSettings().EnvironmentFile);
+            return m_previous ? m_previous(shown) : platform::presentOnStandardError(shown);
+        });
+    }
+    ~TCommandLineMessages() { platform::setMessagePresenter(std::move(m_previous)); }
+    TCommandLineMessages(const TCommandLineMessages&) = delete;
+    TCommandLineMessages& operator=(const TCommandLineMessages&) = delete;
+
+private:
+    platform::MessagePresenter m_previous;
+};
+
 class TSession {
 public:
     explicit TSession(TDM& dm) : m_dm(dm) {}
@@ -168,7 +194,7 @@ std::string absolute(const std::string& path) {
 }  // namespace
 
 bool TCommandLineExport::IsCommandLine(int argc, char** argv) {
-    return argc >= 2 && platform::startsWith(argv[1], "--");
+    return argc >= 2 && platform::startsWith(argv[1], "-");
 }
 
 std::string TCommandLineExport::HelpText() {
@@ -181,15 +207,20 @@ std::string TCommandLineExport::HelpText() {
            "  --client          データサーバーへ接続する (環境設定ファイルの SERVER の設定)\n"
            "  --data-dir DIR    会計データのフォルダ\n"
            "  --data-no N       データリストの番号で会計データを指定する\n"
-           "  --output FILE     作成する中間ファイル (省略時は前回のファイル)\n"
+           "  --output FILE     作成する中間ファイル (必須)\n"
            "  --summary         作成した中間ファイルの概要を表示する\n"
-           "  --help            この説明を表示する\n"
+           "  --version         バージョンを表示する\n"
+           "  --help, -h        この説明を表示する\n"
            "\n"
            "パスワードはコマンドラインでは受け取りません。環境変数 RENDO_PASSWORD、\n"
            "なければ標準入力の1行目から読み取ります。\n"
            "\n"
            "終了コード: 0 作成しました / 1 中止しました (データの条件を満たさない等) /\n"
            "            2 作成できませんでした\n";
+}
+
+std::string TCommandLineExport::VersionText() {
+    return std::string("soranis-rendo ") + RENDO_VERSION + "\n";
 }
 
 TCommandLineExport::TOptions TCommandLineExport::Parse(const std::vector<std::string>& arguments) {
@@ -210,6 +241,8 @@ TCommandLineExport::TOptions TCommandLineExport::Parse(const std::vector<std::st
             exportAsked = true;
         } else if (a == "--help" || a == "-h") {
             options.help = true;
+        } else if (a == "--version") {
+            options.version = true;
         } else if (a == "--operator") {
             options.operatorCode = value();
         } else if (a == "--client") {
@@ -235,11 +268,24 @@ TCommandLineExport::TOptions TCommandLineExport::Parse(const std::vector<std::st
             throw std::invalid_argument("不明なオプションです: " + a);
         }
     }
-    if (options.help) {
+    if (options.help || options.version) {
         return options;
     }
     if (!exportAsked) {
         throw std::invalid_argument("--export を指定してください。");
+    }
+    if (platform::trim(options.operatorCode).empty()) {
+        throw std::invalid_argument(
+            "オペレータコードが指定されていません。--operator (または環境変数 RENDO_OPERATOR) "
+            "で指定してください。");
+    }
+    if (platform::trim(options.operatorCode).find_first_not_of("0123456789") !=
+        std::string::npos) {
+        throw std::invalid_argument("オペレータコードは数字で指定してください: " +
+                                    options.operatorCode);
+    }
+    if (options.outputFile.empty()) {
+        throw std::invalid_argument("作成する中間ファイルを --output で指定してください。");
     }
     if (options.dataFolder.empty() == !options.dataNo.has_value()) {
         throw std::invalid_argument(
@@ -261,6 +307,10 @@ int TCommandLineExport::Run(int argc, char** argv) {
         std::fputs(HelpText().c_str(), stdout);
         return kCreated;
     }
+    if (options.version) {
+        std::fputs(VersionText().c_str(), stdout);
+        return kCreated;
+    }
     return Execute(options, platform::KnownFolders::programFile(), std::cin, std::cout);
 }
 
@@ -268,6 +318,7 @@ int TCommandLineExport::Execute(const TOptions& options, const std::string& prog
                                 std::istream& passwordInput, std::ostream& out) {
     auto& settings = frameworkSettings();
     setTerminationHandler([] {});
+    const TCommandLineMessages messages;
 
     // Application information and the export object, as the main window
     // builds them.
@@ -298,16 +349,24 @@ int TCommandLineExport::Execute(const TOptions& options, const std::string& prog
         tell("起動情報の初期化に失敗しました。アプリケーションを強制終了します。");
         return kFailed;
     }
-    if (!TVersionCheck::Accepts(exporter->ProgramVer, exporter->RequiredProgramVer)) {
-        tell(TVersionCheck::ProductTooOldMessage(info.AppTitle, exporter->RequiredProgramVer));
+    if (const std::string refusal = TVersionCheck::InstalledProductRefusal(
+            info.AppTitle, exporter->ProgramVer, exporter->RequiredProgramVer,
+            platform::RegistryFile::defaultPath());
+        !refusal.empty()) {
+        tell(refusal);
         return kFailed;
     }
     settings.DisplayName = "ソラニス連動コンポーネント";
 
     TDM dm;
-    const std::string password = readPassword(passwordInput);
+    const std::optional<std::string> password = readPassword(passwordInput);
+    if (!password) {
+        tell("パスワードが渡されていません。環境変数 RENDO_PASSWORD か標準入力の1行目で"
+             "渡してください。");
+        return kFailed;
+    }
     TLogonService logon(dm, TEnvironmentFile(settings.EnvironmentFile));
-    if (logon.Logon(options.client ? 1 : 0, options.operatorCode, password) !=
+    if (logon.Logon(options.client ? 1 : 0, options.operatorCode, *password) !=
         TLogonResult::LoggedOn) {
         return kFailed;
     }
@@ -375,10 +434,10 @@ int TCommandLineExport::Execute(const TOptions& options, const std::string& prog
         return kStopped;
     }
 
-    // The file.
-    if (!options.outputFile.empty()) {
-        exporter->ExportFile = absolute(options.outputFile);
-    }
+    // The file: always the one the command names. The one last used (kept in
+    // the linkage settings for the wizard's file field) may belong to another
+    // client.
+    exporter->ExportFile = absolute(options.outputFile);
     if (platform::extractFileName(exporter->ExportFile).empty()) {
         tell("中間ﾌｧｲﾙが指定されていません。\n--output で中間ファイルを指定してください。",
              MsgType::Warning);

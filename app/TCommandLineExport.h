@@ -25,9 +25,10 @@ public:
         bool client = false;        // log on to the database server (SERVER section)
         std::string dataFolder;     // --data-dir
         std::optional<int> dataNo;  // --data-no: the dataset's number in the data list
-        std::string outputFile;     // --output; empty: the last one used
+        std::string outputFile;     // --output, required: never the last file of another client
         bool summary = false;
         bool help = false;
+        bool version = false;
     };
 
     // True when the arguments ask for the command-line export (the wizard's
@@ -36,6 +37,7 @@ public:
     // Throws std::invalid_argument with the text to show for a bad option.
     static TOptions Parse(const std::vector<std::string>& arguments);
     static std::string HelpText();
+    static std::string VersionText();
 
     // Runs the export; messages go to standard error, the file's path (and
     // summary) to standard output. Returns the exit code.

@@ -7,6 +7,9 @@
 #include <memory>
 #include <stdexcept>
 
+#include "depreciation/Date.h"
+#include "depreciation/TWarekiRec.h"
+#include "depreciation/Wareki.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/StringUtil.h"
@@ -56,6 +59,28 @@ std::string grouped(std::int64_t value) {
     return (value < 0 ? "-" : "") + digits;
 }
 
+// "yyyymmdd" as a person reads it, with its era form:
+// "2024年1月1日" and "令和6年1月1日". A text that is not such a date stays as
+// it is in both.
+std::pair<std::string, std::string> readableDate(const std::string& yyyymmdd) {
+    const std::optional<long long> n = platform::parseInteger(yyyymmdd);
+    if (yyyymmdd.size() != 8 || !n) {
+        return {yyyymmdd, yyyymmdd};
+    }
+    const Date date{std::chrono::year{static_cast<int>(*n / 10000)},
+                    std::chrono::month{static_cast<unsigned>(*n / 100 % 100)},
+                    std::chrono::day{static_cast<unsigned>(*n % 100)}};
+    if (!date.ok()) {
+        return {yyyymmdd, yyyymmdd};
+    }
+    TWarekiRec era;
+    DateToWareki(date, era);
+    const std::string monthDay = std::to_string(static_cast<unsigned>(date.month())) + "月" +
+                                 std::to_string(static_cast<unsigned>(date.day())) + "日";
+    return {std::to_string(static_cast<int>(date.year())) + "年" + monthDay,
+            era.EraName + std::to_string(era.Year) + "年" + monthDay};
+}
+
 }  // namespace
 
 TIntermediateFileSummary TIntermediateFileSummary::Read(const std::string& path) {
@@ -98,7 +123,9 @@ TIntermediateFileSummary TIntermediateFileSummary::Read(const std::string& path)
 std::string TIntermediateFileSummary::Text() const {
     std::string text;
     text += "  顧問先名            : " + ClientName + "\n";
-    text += "  事業年度            : " + PeriodFrom + " ～ " + PeriodTo + "\n";
+    const auto [from, eraFrom] = readableDate(PeriodFrom);
+    const auto [to, eraTo] = readableDate(PeriodTo);
+    text += "  事業年度            : " + from + "～" + to + "（" + eraFrom + "～" + eraTo + "）\n";
     text += "  減価償却資産        : " + std::to_string(Items) + " 件";
     if (SmallAssetSummaries > 0) {
         text += "（うち少額減価償却資産の集計 " + std::to_string(SmallAssetSummaries) + " 件）";

@@ -1,6 +1,7 @@
 #include "app/TVersionCheck.h"
 
 #include "export/TMojiBunkatu.h"
+#include "platform/Paths.h"
 #include "platform/StringUtil.h"
 
 namespace rendo {
@@ -33,6 +34,27 @@ std::string TVersionCheck::ProductTooOldMessage(std::string_view productTitle,
     return "このアプリケーションはインストールされている「" + std::string(productTitle) +
            "」のバージョンに対応していません。\nバージョン:" + std::string(required) +
            "以降をインストールしてください。\n\nアプリケーションを強制終了します。";
+}
+
+std::string TVersionCheck::RegistryMissingMessage(std::string_view productTitle,
+                                                  std::string_view registryFile) {
+    return "インストールされている「" + std::string(productTitle) +
+           "」の情報が見つかりません。\nレジストリファイル " + std::string(registryFile) +
+           " がありません。\n環境変数 RENDO_REGISTRY でレジストリファイルを指定するか、「" +
+           std::string(productTitle) + "」をインストールしてください。\n\nアプリケーションを強制終了します。";
+}
+
+std::string TVersionCheck::InstalledProductRefusal(std::string_view productTitle,
+                                                   std::string_view installed,
+                                                   std::string_view required,
+                                                   const std::string& registryFile) {
+    if (Accepts(installed, required)) {
+        return {};
+    }
+    if (!platform::fileExists(registryFile)) {
+        return RegistryMissingMessage(productTitle, registryFile);
+    }
+    return ProductTooOldMessage(productTitle, required);
 }
 
 }  // namespace rendo

@@ -19,6 +19,17 @@ public:
     // than the export requires.
     static std::string ProductTooOldMessage(std::string_view productTitle,
                                             std::string_view required);
+    // The refusal when the installed product cannot be checked because the
+    // machine's registry file is missing: naming the file, so that a version
+    // message never stands for a file that is not there.
+    static std::string RegistryMissingMessage(std::string_view productTitle,
+                                              std::string_view registryFile);
+    // The start-up refusal for the installed product: empty when its version
+    // is accepted, else the message above that fits.
+    static std::string InstalledProductRefusal(std::string_view productTitle,
+                                               std::string_view installed,
+                                               std::string_view required,
+                                               const std::string& registryFile);
 };
 
 }  // namespace rendo

@@ -20,7 +20,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/TCommandLineAdvice.h"
 #include "app/TCommandLineExport.h"
+#include "app/TVersionCheck.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/IniFile.h"
@@ -129,6 +131,14 @@ public:
         m_program.setEnvironment("RENDO_PASSWORD", password);
         return m_program.run(arguments);
     }
+    // As a script whose password variable is not set (standard input is empty).
+    ProgramResult withoutPassword(const std::vector<std::string>& arguments) {
+        m_program.removeEnvironment("RENDO_PASSWORD");
+        return m_program.run(arguments);
+    }
+    void setEnvironment(const std::string& name, const std::string& value) {
+        m_program.setEnvironment(name, value);
+    }
 
 private:
     test::ChildProcess m_program;
@@ -165,7 +175,7 @@ TEST_F(CommandLineExport, TheFileOfEverySampleDatasetIsItsGoldenFile) {
          kOperatorPassword,
          "general.xml",
          "  顧問先名            : 山田太郎\n"
-         "  事業年度            : 20240101 ～ 20241231\n"
+         "  事業年度            : 2024年1月1日～2024年12月31日（令和6年1月1日～令和6年12月31日）\n"
          "  減価償却資産        : 25 件（うち少額減価償却資産の集計 1 件）\n"
          "  取得価額の合計      : 18,292,035 円\n"
          "  普通償却費の合計    : 1,440,857 円\n"
@@ -581,13 +591,15 @@ TEST_F(CommandLineExport, OperatorCodesUpToNineAreRefusedBeforeTheDatabase) {
     }
 }
 
-TEST(CommandLineOptions, APasswordOnTheCommandLineIsRefusedAndHelpIsGiven) {
+TEST(CommandLineOptions, BadOrMissingOptionsAreRefusedWithTheUsage) {
     const TempDir dir;
     ExportRun run(dir, TestInstallation{dir.file("none"), dir.file("none.ini"), ""});
-    const std::string refused =
+    auto refusal = [](const std::string& message) {
+        return message + "\n\n" + TCommandLineExport::HelpText();
+    };
+    const std::string passwordRefused = refusal(
         "パスワードはコマンドラインでは指定できません。環境変数 RENDO_PASSWORD "
-        "または標準入力で渡してください。\n\n" +
-        TCommandLineExport::HelpText();
+        "または標準入力で渡してください。");
     struct Case {
         const char* what;
         std::vector<std::string> arguments;
@@ -599,13 +611,31 @@ TEST(CommandLineOptions, APasswordOnTheCommandLineIsRefusedAndHelpIsGiven) {
          {"--export", "--operator", "12", "--data-no", "1", "--password", "tanto"},
          TCommandLineExport::kFailed,
          "",
-         refused},
+         passwordRefused},
         {"--password=",
          {"--export", "--password=tanto", "--data-no", "1"},
          TCommandLineExport::kFailed,
          "",
-         refused},
+         passwordRefused},
+        {"no operator at all",
+         {"--export", "--data-no", "1", "--output", "x.xml"},
+         TCommandLineExport::kFailed,
+         "",
+         refusal("オペレータコードが指定されていません。--operator (または環境変数 RENDO_OPERATOR) "
+                 "で指定してください。")},
+        {"an operator code that is not a number",
+         {"--export", "--operator", "abc", "--data-no", "1", "--output", "x.xml"},
+         TCommandLineExport::kFailed,
+         "",
+         refusal("オペレータコードは数字で指定してください: abc")},
+        {"no --output: the file of the last run may be another client's",
+         {"--export", "--operator", "12", "--data-no", "1"},
+         TCommandLineExport::kFailed,
+         "",
+         refusal("作成する中間ファイルを --output で指定してください。")},
         {"--help", {"--help"}, TCommandLineExport::kCreated, TCommandLineExport::HelpText(), ""},
+        {"-h", {"-h"}, TCommandLineExport::kCreated, TCommandLineExport::HelpText(), ""},
+        {"--version", {"--version"}, TCommandLineExport::kCreated, "soranis-rendo 1.0.0\n", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -613,6 +643,71 @@ TEST(CommandLineOptions, APasswordOnTheCommandLineIsRefusedAndHelpIsGiven) {
         EXPECT_EQ(result.exitCode, c.exitCode);
         EXPECT_EQ(result.out, c.out);
         EXPECT_EQ(result.err, c.err);
+    }
+}
+
+TEST_F(CommandLineExport, WhatIsMissingIsNamed) {
+    const std::string file = m_dir.file("missing.xml");
+    const std::vector<std::string> arguments{"--export", "--operator", kOperator, "--data-no", "1",
+                                             "--output", file};
+    {
+        SCOPED_TRACE("no password in the environment and nothing on standard input");
+        const ProgramResult result = m_run.withoutPassword(arguments);
+        EXPECT_EQ(result.exitCode, TCommandLineExport::kFailed);
+        EXPECT_EQ(result.err,
+                  "パスワードが渡されていません。環境変数 RENDO_PASSWORD か標準入力の1行目で"
+                  "渡してください。\n");
+    }
+    {
+        SCOPED_TRACE("a registry file that is not there is named, not taken for an old version");
+        const std::string registry = m_dir.file("no-such-hklm.ini");
+        ExportRun run(m_dir, m_installation);
+        run.setEnvironment("RENDO_REGISTRY", registry);
+        const ProgramResult result = run(arguments, kOperatorPassword);
+        EXPECT_EQ(result.exitCode, TCommandLineExport::kFailed);
+        EXPECT_EQ(result.err, TVersionCheck::RegistryMissingMessage("Corvale財務", registry) + "\n");
+        EXPECT_NE(result.err.find(registry), std::string::npos);
+    }
+    EXPECT_FALSE(platform::fileExists(file));
+}
+
+TEST(CommandLineAdvice, WindowOnlyAdviceIsGivenInItsCommandLineForm) {
+    const std::string file = "/home/a/.local/share/holmenzaimu/hmzaimu.ini";
+    const std::string settings =
+        "環境設定ファイル " + file +
+        " の [SERVER] セクション (HOSTNAME にデータサーバーのコンピュータ名、"
+        "ポートを付けるときは「名前/ポート」、SYSDIR にサーバー上のデータフォルダ)";
+    struct Case {
+        const char* what;
+        std::string window;
+        std::string commandLine;
+    } const cases[] = {
+        {"no server name",
+         "データサーバーのコンピュータ名が設定されていません。\n"
+         "[サーバー設定]ボタンを押して正しい情報を入力して下さい。",
+         "データサーバーのコンピュータ名が設定されていません。\n" + settings +
+             "を正しく設定して下さい。"},
+        {"the reasons of a failed client logon, numbering kept",
+         "ログイン処理に失敗しました。以下の理由が考えられます。\n"
+         "１）サーバー上でFireBirdサービスが起動しているか確認して下さい。\n"
+         "２）ログイン画面の[サーバー設定]ボタンを押して正しい情報が設定されているか確認して下さい。\n"
+         "３）Windowsファイヤーウォール(市販のセキュリティソフト含む)が有効の場合は、"
+         "このアプリケーションがサーバーと通信できる状態か確認して下さい。\n",
+         "ログイン処理に失敗しました。以下の理由が考えられます。\n"
+         "１）データサーバーが起動しているか確認して下さい (サーバーのコンピュータで "
+         "rendo-server status)。\n"
+         "２）" +
+             settings +
+             "が正しいか確認して下さい。\n"
+             "３）ファイアウォールが有効の場合は、このコンピュータからデータサーバーのポートへ"
+             "接続できるか確認して下さい。\n"},
+        {"a message with no window advice stays as it is",
+         "コードまたはパスワードが違います。\n正しいコードまたはパスワードを入力して下さい。",
+         "コードまたはパスワードが違います。\n正しいコードまたはパスワードを入力して下さい。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(TCommandLineAdvice::ForCommandLine(c.window, file), c.commandLine);
     }
 }
 

@@ -1,0 +1,249 @@
+#include "tools/TDataServer.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/Paths.h"
+#include "platform/StringUtil.h"
+
+namespace rendo {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::optional<int> validPort(std::string_view text) {
+    const std::optional<long long> n = platform::parseInteger(platform::trim(text));
+    if (!n || *n < 1 || *n > 65535) {
+        return std::nullopt;
+    }
+    return static_cast<int>(*n);
+}
+
+std::string readWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeWhole(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+bool alive(int pid) {
+    return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+}
+
+}  // namespace
+
+TDataServer::TDataServer(TSettings settings) : m_settings(std::move(settings)) {}
+
+std::string TDataServer::pidFile() const {
+    return platform::joinPath(m_settings.stateDir, "server.pid");
+}
+
+std::string TDataServer::instanceRoot() const {
+    return platform::joinPath(m_settings.stateDir, "firebird");
+}
+
+std::string TDataServer::LogFile() const {
+    return platform::joinPath(m_settings.stateDir, "server.log");
+}
+
+std::optional<int> TDataServer::PortOfHostName(std::string_view hostName) {
+    const size_t slash = hostName.find('/');
+    if (slash == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return validPort(hostName.substr(slash + 1));
+}
+
+std::optional<int> TDataServer::PortOfRoot(const std::string& firebirdRoot) {
+    std::istringstream conf(readWhole(platform::joinPath(firebirdRoot, "firebird.conf")));
+    std::string line;
+    while (std::getline(conf, line)) {
+        const std::string text = platform::trim(line);
+        const size_t equals = text.find('=');
+        if (!text.empty() && text[0] != '#' && equals != std::string::npos &&
+            platform::trim(text.substr(0, equals)) == "RemoteServicePort") {
+            return validPort(text.substr(equals + 1));
+        }
+    }
+    return std::nullopt;
+}
+
+bool TDataServer::PortOpen(int port) {
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0) {
+        return false;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool open = ::connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(s);
+    return open;
+}
+
+std::optional<int> TDataServer::RunningPid() const {
+    const std::optional<long long> pid =
+        platform::parseInteger(platform::trim(readWhole(pidFile())));
+    if (pid && alive(static_cast<int>(*pid))) {
+        return static_cast<int>(*pid);
+    }
+    return std::nullopt;
+}
+
+TDataServer::TState TDataServer::State() const {
+    return RunningPid() ? TState::Running : TState::Stopped;
+}
+
+// The private root's files with this server's port. The security database,
+// the server routines and the message file stay where they are; the
+// character sets are looked up in the root the server runs with, so they are
+// copied (a link is not followed there).
+void TDataServer::writeInstanceRoot() const {
+    const std::string& root = m_settings.firebirdRoot;
+    if (!platform::fileExists(platform::joinPath(root, "security3.fdb"))) {
+        throw std::runtime_error(root + " is not a Firebird root of this program (no security3.fdb)");
+    }
+    const std::string instance = instanceRoot();
+    fs::create_directories(instance);
+    std::istringstream conf(readWhole(platform::joinPath(root, "firebird.conf")));
+    std::string text;
+    std::string line;
+    while (std::getline(conf, line)) {
+        const std::string trimmed = platform::trim(line);
+        if (platform::startsWith(trimmed, "RemoteServicePort") ||
+            platform::startsWith(trimmed, "RemoteBindAddress")) {
+            continue;
+        }
+        text += line + "\n";
+    }
+    // Loopback only, whatever the root says: the data server is reached
+    // through an SSH tunnel or a VPN, never from the open network directly.
+    text += "RemoteServicePort = " + std::to_string(m_settings.port) + "\n";
+    text += "RemoteBindAddress = 127.0.0.1\n";
+    writeWhole(platform::joinPath(instance, "firebird.conf"), text);
+    for (const char* file : {"plugins.conf", "databases.conf"}) {
+        fs::copy_file(platform::joinPath(root, file), platform::joinPath(instance, file),
+                      fs::copy_options::overwrite_existing);
+    }
+    const fs::path message = platform::joinPath(instance, "firebird.msg");
+    fs::remove(message);
+    fs::create_symlink(fs::canonical(platform::joinPath(root, "firebird.msg")), message);
+    fs::copy(platform::joinPath(root, "intl"), platform::joinPath(instance, "intl"),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+bool TDataServer::Start() const {
+    if (RunningPid()) {
+        return true;
+    }
+    if (m_settings.port <= 0) {
+        throw std::runtime_error("no port for the data server");
+    }
+    if (::access(m_settings.serverProgram.c_str(), X_OK) != 0) {
+        throw std::runtime_error("no Firebird server program at " + m_settings.serverProgram +
+                                 " (Debian package firebird3.0-server)");
+    }
+    if (m_settings.dataRoots.empty()) {
+        throw std::runtime_error("no data folder for the data server");
+    }
+    for (const std::string& folder : m_settings.dataRoots) {
+        if (folder.empty() || folder.front() != '/' || !platform::dirExists(folder)) {
+            throw std::runtime_error("data folder not found (an absolute path is needed): " + folder);
+        }
+    }
+    if (PortOpen(m_settings.port)) {
+        throw std::runtime_error("port " + std::to_string(m_settings.port) +
+                                 " on 127.0.0.1 is already in use");
+    }
+    fs::create_directories(m_settings.stateDir);
+    const std::string lock = platform::joinPath(m_settings.stateDir, "lock");
+    fs::create_directories(lock);
+    writeInstanceRoot();
+
+    const std::string roots = platform::join(m_settings.dataRoots, ":");
+    const std::string instance = instanceRoot();
+    const std::string log = LogFile();
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        throw std::runtime_error(std::string("cannot start the server: ") + std::strerror(errno));
+    }
+    if (pid == 0) {
+        ::setsid();
+        const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (out >= 0 && in >= 0) {
+            ::dup2(in, STDIN_FILENO);
+            ::dup2(out, STDOUT_FILENO);
+            ::dup2(out, STDERR_FILENO);
+        }
+        ::setenv("FIREBIRD", instance.c_str(), 1);
+        ::setenv("FIREBIRD_LOCK", lock.c_str(), 1);
+        ::setenv("RENDO_DATA_ROOTS", roots.c_str(), 1);
+        ::execl(m_settings.serverProgram.c_str(), m_settings.serverProgram.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    writeWhole(pidFile(), std::to_string(pid) + "\n");
+    for (int i = 0; i < 300; ++i) {
+        if (PortOpen(m_settings.port)) {
+            return false;
+        }
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            fs::remove(pidFile());
+            throw std::runtime_error("the server ended at start:\n" + readWhole(log));
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    Stop();
+    throw std::runtime_error("the server does not listen on port " +
+                             std::to_string(m_settings.port) + " (see " + log + ")");
+}
+
+bool TDataServer::Stop() const {
+    const std::optional<int> pid = RunningPid();
+    if (!pid) {
+        fs::remove(pidFile());
+        return false;
+    }
+    ::kill(*pid, SIGTERM);
+    for (int i = 0; i < 100 && alive(*pid); ++i) {
+        // A server started by this process is its child and must be reaped.
+        ::waitpid(*pid, nullptr, WNOHANG);
+        std::this_thread::sleep_for(100ms);
+    }
+    if (alive(*pid)) {
+        ::kill(*pid, SIGKILL);
+        ::waitpid(*pid, nullptr, 0);
+    }
+    fs::remove(pidFile());
+    return true;
+}
+
+}  // namespace rendo

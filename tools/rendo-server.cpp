@@ -1,0 +1,187 @@
+// The data server of a client/server office, started, stopped and asked
+// about from the command line (and by the service manager):
+//
+//   rendo-server start|stop|status [--data-dir DIR] [--port N] [--state DIR]
+//                [--data-root DIR]... [--server PROGRAM]
+#include <cstdio>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/TAppInfo.h"
+#include "app/TAppInfoReader.h"
+#include "platform/IniFile.h"
+#include "platform/KnownFolders.h"
+#include "platform/Paths.h"
+#include "platform/StringUtil.h"
+#include "tools/TDataServer.h"
+
+namespace {
+
+using rendo::TDataServer;
+namespace platform = rendo::platform;
+
+constexpr int kNotRunning = 3;  // as an init script's status says "stopped"
+
+const char* const kUsage =
+    "usage: rendo-server start|stop|status [options]\n"
+    "\n"
+    "Runs the data server of a client/server office: the Firebird server with\n"
+    "this program's own Firebird root, on 127.0.0.1 only, its file routines\n"
+    "confined to the data folders.\n"
+    "\n"
+    "  --data-dir DIR    the installation's data folder (default: the one the\n"
+    "                    program uses, e.g. ~/.local/share/holmenzaimu)\n"
+    "  --port N          TCP port (default: the port of [SERVER] HOSTNAME in the\n"
+    "                    environment file, \"host/port\", else the root's port)\n"
+    "  --state DIR       PID, log, lock folder and configuration of this server\n"
+    "                    (default: $XDG_STATE_HOME/soranis-rendo/server-PORT)\n"
+    "  --data-root DIR   a folder the file routines may act in (repeatable;\n"
+    "                    default: the data folder)\n"
+    "  --server PROGRAM  the Firebird server program (default /usr/sbin/firebird)\n"
+    "\n"
+    "Exit code: 0 done (status: running), 1 failed, 2 bad usage, 3 status: stopped.\n";
+
+struct TOptions {
+    std::string command, dataDir, stateDir, serverProgram = "/usr/sbin/firebird";
+    int port = 0;
+    std::vector<std::string> dataRoots;
+};
+
+int usage(const std::string& problem) {
+    std::fprintf(stderr, "rendo-server: %s\n\n%s", problem.c_str(), kUsage);
+    return 2;
+}
+
+std::string absolute(const std::string& path) {
+    if (path.empty() || path.front() == '/') {
+        return path;
+    }
+    char* cwd = ::getcwd(nullptr, 0);
+    const std::string here = cwd ? cwd : "";
+    std::free(cwd);
+    return platform::joinPath(here, path);
+}
+
+std::string defaultStateDir(int port) {
+    std::string base;
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state) {
+        base = state;
+    } else {
+        base = platform::joinPath(platform::KnownFolders::home(), ".local/state");
+    }
+    return platform::joinPath(platform::joinPath(base, "soranis-rendo"),
+                              "server-" + std::to_string(port));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    TOptions options;
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= arguments.size() || platform::startsWith(arguments[i + 1], "-")) {
+                throw std::invalid_argument(a + " needs a value");
+            }
+            return arguments[++i];
+        };
+        try {
+            if (a == "--help" || a == "-h") {
+                std::fputs(kUsage, stdout);
+                return 0;
+            } else if (a == "--data-dir") {
+                options.dataDir = absolute(value());
+            } else if (a == "--state") {
+                options.stateDir = absolute(value());
+            } else if (a == "--data-root") {
+                options.dataRoots.push_back(absolute(value()));
+            } else if (a == "--server") {
+                options.serverProgram = value();
+            } else if (a == "--port") {
+                const std::string text = value();
+                const auto port = platform::parseInteger(text);
+                if (!port || *port < 1 || *port > 65535) {
+                    return usage("not a port: " + text);
+                }
+                options.port = static_cast<int>(*port);
+            } else if (options.command.empty() && !platform::startsWith(a, "-")) {
+                options.command = a;
+            } else {
+                return usage("unknown argument: " + a);
+            }
+        } catch (const std::invalid_argument& e) {
+            return usage(e.what());
+        }
+    }
+    if (options.command != "start" && options.command != "stop" && options.command != "status") {
+        return usage(options.command.empty() ? "no command" : "unknown command: " + options.command);
+    }
+
+    try {
+        const std::string programFile = platform::KnownFolders::programFile();
+        const std::string programDir = platform::extractFileDir(programFile);
+        rendo::TAppInfo info;
+        const int read = rendo::TAppInfoReader::Read(programFile, info);
+        if (read != rendo::TAppInfoReader::kRead) {
+            std::fprintf(stderr, "rendo-server: %s\n",
+                         rendo::TAppInfoReader::MessageFor(read).c_str());
+            return 1;
+        }
+        if (options.dataDir.empty()) {
+            options.dataDir = platform::joinPath(
+                platform::KnownFolders::commonAppData(info.HomeDir), info.HomeDir);
+        }
+        TDataServer::TSettings settings;
+        settings.firebirdRoot = platform::joinPath(programDir, "firebird");
+        settings.serverProgram = options.serverProgram;
+        settings.port = options.port;
+        if (settings.port == 0) {
+            const std::string environment =
+                platform::joinPath(options.dataDir, info.AppName + ".ini");
+            if (platform::fileExists(environment)) {
+                const std::string host =
+                    platform::IniFile(environment).readString("SERVER", "HOSTNAME", "");
+                settings.port = TDataServer::PortOfHostName(host).value_or(0);
+            }
+        }
+        if (settings.port == 0) {
+            settings.port = TDataServer::PortOfRoot(settings.firebirdRoot).value_or(3050);
+        }
+        settings.stateDir =
+            options.stateDir.empty() ? defaultStateDir(settings.port) : options.stateDir;
+        settings.dataRoots =
+            options.dataRoots.empty() ? std::vector<std::string>{options.dataDir} : options.dataRoots;
+        const TDataServer server(settings);
+
+        const std::string where = "127.0.0.1:" + std::to_string(settings.port);
+        if (options.command == "start") {
+            const bool already = server.Start();
+            std::printf("%s on %s (pid %d), data folders %s, log %s\n",
+                        already ? "already running" : "started", where.c_str(),
+                        server.RunningPid().value_or(0),
+                        platform::join(settings.dataRoots, ":").c_str(), server.LogFile().c_str());
+            return 0;
+        }
+        if (options.command == "stop") {
+            std::printf("%s\n", server.Stop() ? ("stopped the server on " + where).c_str()
+                                              : ("no server was running on " + where).c_str());
+            return 0;
+        }
+        if (const auto pid = server.RunningPid()) {
+            std::printf("running on %s (pid %d), data folders %s, log %s\n", where.c_str(), *pid,
+                        platform::join(settings.dataRoots, ":").c_str(), server.LogFile().c_str());
+            return 0;
+        }
+        std::printf("stopped (%s, state %s)\n", where.c_str(), settings.stateDir.c_str());
+        return kNotRunning;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "rendo-server: %s\n", e.what());
+        return 1;
+    }
+}
