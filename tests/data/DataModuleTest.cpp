@@ -209,6 +209,9 @@ TEST_F(DataModule, AFailedConnectionAsksForADataCheckUnlessTheFileCannotBeRead) 
         EXPECT_FALSE(m_dm->fnAccDatConnected({}, folder, true));
         ASSERT_EQ(messages().size(), 1u);
         EXPECT_TRUE(platform::startsWith(messages()[0], kDatConnectFailed));
+        EXPECT_NE(lastLog().find("DBName=:" + platform::joinPath(folder, "hmacc.fdb") + ","),
+                  std::string::npos)
+            << "the log names the dataset being opened: " << lastLog();
         EXPECT_EQ(checks, c.expectedChecks);
         if (c.expectedChecks > 0) {
             EXPECT_EQ(checkedFolder, folder);
@@ -325,13 +328,20 @@ TEST_F(DataModule, TheEraTableComesFromTheSystemDatabaseOrIsBuiltIn) {
     EXPECT_EQ(GengoTable().front().Name, "令和");
 
     runSql(systemDb(),
-           "INSERT INTO GENGO VALUES ('平成', 'H', '1989-01-08', 1988);"
-           "INSERT INTO GENGO VALUES ('令和', 'R', '2019-05-01', 2018);");
+           "INSERT INTO GENGO VALUES ('平成', 'H', '1989-01-08', 1989);"
+           "INSERT INTO GENGO VALUES ('令和', 'R', '2019-05-01', 2019);");
     m_dm->fnGetGengo();
     ASSERT_EQ(GengoTable().size(), 2u);
     EXPECT_EQ(GengoTable()[0].Sign, "R");
     EXPECT_EQ(GengoTable()[0].StartDate, Date{std::chrono::year{2019} / 5 / 1});
-    EXPECT_EQ(GengoTable()[1].YearOffset, 1988);
+    EXPECT_EQ(GengoTable()[1].YearOffset, 1989);
+    // The loaded table is the one dates are written with: an era's first
+    // year is year 1.
+    TWarekiRec wareki;
+    DateToWareki(Date{std::chrono::year{2019} / 5 / 1}, wareki);
+    EXPECT_EQ(wareki.Year, 1);
+    DateToWareki(Date{std::chrono::year{2019} / 4 / 30}, wareki);
+    EXPECT_EQ(wareki.Year, 31);
     InstallBuiltInEras();
 }
 

@@ -254,4 +254,27 @@ TEST_F(FileOperations, ABackupReplacesTheOldOneOnlyWhenItIsWholeAndARestoreStart
     EXPECT_NE(lastLog().find("Error=TDM.BackupFDB"), std::string::npos);
 }
 
+TEST_F(FileOperations, ARestoreFromABackupCutShortOrNoBackupLeavesTheDatasetAsItWas) {
+    test::fillIndividualDataset(datasetDb());
+    connectBoth();
+    const std::string backup = data("backup/hmacc.fbk");
+    platform::makeFolder(data("backup"));
+    ASSERT_TRUE(m_dm->BackupFDB(TDM::kProtocolLocal, {}, false, backup, datasetDb()));
+    const std::string whole = platform::readFileBytes(backup).value_or("");
+    const std::string journal = querySql(datasetDb(), "SELECT COUNT(*) FROM KS_SISAN");
+    const std::string half = m_dir.write("half.fbk", whole.substr(0, whole.size() / 2));
+    const std::string notBackup = m_dir.write("notes.fbk", std::string(8192, 'x'));
+    for (const std::string& file : {half, notBackup}) {
+        SCOPED_TRACE(file);
+        m_messages.clear();
+        EXPECT_FALSE(m_dm->RestoreFDB(TDM::kProtocolLocal, {}, 1, file, datasetDb()));
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_TRUE(platform::startsWith(messages()[0], "データベースのリストアに失敗しました。"));
+        EXPECT_EQ(querySql(datasetDb(), "SELECT SHOUGOU FROM ACCDEF1"), "山田商店");
+        EXPECT_EQ(querySql(datasetDb(), "SELECT COUNT(*) FROM KS_SISAN"), journal);
+        EXPECT_FALSE(fs::exists(joinPath(datasetFolder(), "hmacc.fr_")));
+    }
+}
+
 }  // namespace
+
