@@ -95,8 +95,8 @@ int TAppInfoReader::Read(const std::string& programFile, TAppInfo& info) {
         if (info.DbUser.empty() || info.DbPassword.empty()) {
             // The installation's own account, which its database server was
             // set up with, beside the programs in the Firebird root.
-            const std::string installed = platform::joinPath(
-                platform::extractFileDir(programFile), "firebird/account.ini");
+            const std::string installed =
+                platform::joinPath(platform::extractFileDir(programFile), "firebird/account.ini");
             const IniFile account(installed);
             info.DbUser = account.readString("Database", "User");
             info.DbPassword = account.readString("Database", "Password");

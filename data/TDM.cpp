@@ -649,8 +649,8 @@ bool TDM::reconnectSystem() {
                 "UPDATE LOGONUSERLIST SET ATTACHMENTID=CURRENT_CONNECTION\n"
                 "WHERE OPCODE=:OPCODE AND PCNAME=:PCNAME");
             query.param("OPCODE").setInt(settings.Sys.OperatorCode);
-            query.param("PCNAME").setString(
-                settings.ComputerName.empty() ? "PCNAME-ERROR" : settings.ComputerName);
+            query.param("PCNAME").setString(settings.ComputerName.empty() ? "PCNAME-ERROR"
+                                                                          : settings.ComputerName);
             query.execute();
             own.commit();
         } catch (const db::FbError& error) {

@@ -336,22 +336,21 @@ TDM::TDataRight TDM::CheckDataRight() {
         return TDataRight::Granted;
     }
     TOwnTransaction own(m_transactionDAT);
-    return ReportedCall(
-        "TDM.fnCheckDataRight", kDataRightFailed, &own, TFailureEnd::Rollback, TDataRight::Failed,
-        [&] {
-            own.begin();
-            db::Query q(m_databaseDAT, m_transactionDAT);
-            q.setSql(
-                "SELECT OD.OPCODE,OD.SCODE FROM OPDEFSISETU OD\n"
-                "INNER JOIN OPLICENSE OL ON (OD.OPCODE=OL.OPCODE)\n"
-                "WHERE OD.OPCODE=:OPCODE");
-            q.param("OPCODE").setInt(frameworkSettings().Sys.OperatorCode);
-            q.open();
-            const bool granted = !q.eof();
-            q.close();
-            own.commit();
-            return granted ? TDataRight::Granted : TDataRight::Refused;
-        });
+    return ReportedCall("TDM.fnCheckDataRight", kDataRightFailed, &own, TFailureEnd::Rollback,
+                        TDataRight::Failed, [&] {
+                            own.begin();
+                            db::Query q(m_databaseDAT, m_transactionDAT);
+                            q.setSql(
+                                "SELECT OD.OPCODE,OD.SCODE FROM OPDEFSISETU OD\n"
+                                "INNER JOIN OPLICENSE OL ON (OD.OPCODE=OL.OPCODE)\n"
+                                "WHERE OD.OPCODE=:OPCODE");
+                            q.param("OPCODE").setInt(frameworkSettings().Sys.OperatorCode);
+                            q.open();
+                            const bool granted = !q.eof();
+                            q.close();
+                            own.commit();
+                            return granted ? TDataRight::Granted : TDataRight::Refused;
+                        });
 }
 
 std::string TDM::GetXstrValue(std::string_view xstr, std::string_view key) {

@@ -413,8 +413,8 @@ bool TDM::RestoreFDB(int protocol, std::string_view host, int flag, std::string_
     // a backup cut short, or a file that is no backup, never costs the data.
     const std::string staging = platform::changeFileExt(databaseFile, ".fr_");
     bool staged = false;
-    const bool done = ReportedCall(
-        "TDM.RestoreFDB", kRestoreFailed, nullptr, TFailureEnd::Rollback, false, [&] {
+    const bool done =
+        ReportedCall("TDM.RestoreFDB", kRestoreFailed, nullptr, TFailureEnd::Rollback, false, [&] {
             db::Services services(serviceServer(protocol, host), settings.Sys.DbUserName,
                                   settings.Sys.DbPassword);
             db::Services::RestoreOptions options;

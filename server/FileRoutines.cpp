@@ -32,8 +32,7 @@ std::optional<struct stat> entry(const AdmittedPath& place) {
         if (::fstat(place.folder.get(), &info) != 0) {
             return std::nullopt;
         }
-    } else if (::fstatat(place.folder.get(), place.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) !=
-               0) {
+    } else if (::fstatat(place.folder.get(), place.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
         return std::nullopt;
     }
     return info;
@@ -146,8 +145,8 @@ int copyFile(const AdmittedPath& from, const AdmittedPath& to) {
     // as the original is: a copy it cannot share is a failed copy.
     bool ok = copyContent(in.get(), out.get()) && ::fchmod(out.get(), 0660) == 0 &&
               ::fsync(out.get()) == 0;
-    ok = ok && ::renameat(to.folder.get(), temporary.c_str(), to.folder.get(),
-                          to.name.c_str()) == 0;
+    ok =
+        ok && ::renameat(to.folder.get(), temporary.c_str(), to.folder.get(), to.name.c_str()) == 0;
     if (!ok) {
         ::unlinkat(to.folder.get(), temporary.c_str(), 0);
         return kNotDone;
@@ -217,8 +216,8 @@ int directoryTest(const DataFolderGuard& guard, std::string_view mode,
         }
         if (operation == "RMDIR") {
             const auto folder = guard.open(path1, false);
-            return folder && ::unlinkat(folder->folder.get(), folder->name.c_str(),
-                                        AT_REMOVEDIR) == 0
+            return folder &&
+                           ::unlinkat(folder->folder.get(), folder->name.c_str(), AT_REMOVEDIR) == 0
                        ? kDone
                        : kNotDone;
         }

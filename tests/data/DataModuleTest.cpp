@@ -353,10 +353,19 @@ TEST_F(DataModule, TheDataModuleServesTheReconnectionOfTheErrorReporter) {
     reconnect.forceCloseDataset();
     EXPECT_FALSE(reconnect.systemConnected());
     EXPECT_TRUE(reconnect.datasetHasParams());
+    // The operator's logon record names the attachment that ended.
+    runSql(systemDb(),
+           "INSERT INTO LOGONUSERLIST (OPCODE, PCNAME, ATTACHMENTID) "
+           "VALUES (100000012, 'PC-KEIRI01', 1)");
     EXPECT_TRUE(reconnect.reconnectSystem());
     EXPECT_TRUE(reconnect.reconnectDataset());
     EXPECT_TRUE(m_dm->IBDatabaseDAT().connected());
     EXPECT_FALSE(std::filesystem::exists(platform::joinPath(datasetFolder(), "hmacc.ini")));
+    EXPECT_EQ(querySql(systemDb(),
+                       "SELECT COUNT(*) FROM LOGONUSERLIST L JOIN MON$ATTACHMENTS A "
+                       "ON A.MON$ATTACHMENT_ID = L.ATTACHMENTID"),
+              "1")
+        << "the new attachment claims the logon record, so nobody takes it over";
 }
 
 TEST_F(DataModule, TimersDoTheirDeferredWorkOnceWhenTheyFire) {

@@ -277,4 +277,3 @@ TEST_F(FileOperations, ARestoreFromABackupCutShortOrNoBackupLeavesTheDatasetAsIt
 }
 
 }  // namespace
-

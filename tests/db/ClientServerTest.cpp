@@ -198,7 +198,6 @@ TEST_F(ClientServer, FileRoutinesActOnlyInsideTheServersDataFolder) {
     const std::string outside = m_server.localPath(uniqueName("outside"));
     rendo::test::makeFileTree(data, outside);
     rendo::test::expectFileRoutinesConfined(system, data, outside);
-    rendo::test::expectAttachedDatabaseKept(system, data, [&](const std::string& path) {
-        return m_server.address + ":" + path;
-    });
+    rendo::test::expectAttachedDatabaseKept(
+        system, data, [&](const std::string& path) { return m_server.address + ":" + path; });
 }

@@ -139,7 +139,10 @@ TEST_F(EmbeddedDatabase, TransactionKindsFromParameterLines) {
         {"IBTransactionDEF / DAT", {"read_committed", "rec_version", "nowait"}, 2, 0, 0},
         {"IBTransactionDATSS", {"concurrency", "nowait"}, 1, 0, 0},
         {"IBTransactionDATStable", {"write", "consistency"}, 0, 0, -1},
-        {"with the isc_tpb_ prefix", {"isc_tpb_read", "isc_tpb_wait", "isc_tpb_concurrency"}, 1, 1,
+        {"with the isc_tpb_ prefix",
+         {"isc_tpb_read", "isc_tpb_wait", "isc_tpb_concurrency"},
+         1,
+         1,
          -1},
     };
     for (const Case& c : cases) {

@@ -158,8 +158,7 @@ inline void expectDeadLogonTakenOver(db::Database& system,
         ASSERT_EQ(logon(computerA, "PC-A", 10000, 12, "kanri").num, 1);
         db::Database computerB;
         connect(computerB);
-        EXPECT_EQ(logon(computerB, "PC-B", 10000, 12, "kanri").num, -3)
-            << "PC-A is still attached";
+        EXPECT_EQ(logon(computerB, "PC-B", 10000, 12, "kanri").num, -3) << "PC-A is still attached";
         // PC-A ends without logging off: its attachment goes, its record stays.
     }
     EXPECT_EQ(logonRecordValue(system, "PCNAME"), "PC-A");
@@ -194,8 +193,8 @@ inline void expectRepeatedFailuresSlowed(db::Database& system) {
         db::Transaction transaction(system);
         transaction.start();
         db::Query query(system, transaction);
-        query.setSql("UPDATE LOGONFAILURE SET LASTFAILURE = DATEADD(" +
-                     std::to_string(-seconds) + " SECOND TO CURRENT_TIMESTAMP)");
+        query.setSql("UPDATE LOGONFAILURE SET LASTFAILURE = DATEADD(" + std::to_string(-seconds) +
+                     " SECOND TO CURRENT_TIMESTAMP)");
         query.execute();
         transaction.commit();
     };
@@ -364,8 +363,7 @@ inline void expectAttachedDatabaseKept(
         EXPECT_EQ(fileOperation(system, "FDEL", live), 2) << "deleting a database in use";
         EXPECT_EQ(fileOperation(system, "FCOPY", live, joinPath(data, "0005/copy.fdb")), 2)
             << "copying a database in use";
-        EXPECT_EQ(fileOperation(system, "FCOPY", other, live), 2)
-            << "replacing a database in use";
+        EXPECT_EQ(fileOperation(system, "FCOPY", other, live), 2) << "replacing a database in use";
         EXPECT_TRUE(fs::exists(live));
         EXPECT_FALSE(fs::exists(joinPath(data, "0005/copy.fdb")));
         EXPECT_EQ(fileOperation(system, "FEXIST", live), 1) << "asking is no use";

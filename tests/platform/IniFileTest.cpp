@@ -35,8 +35,8 @@ TEST(IniFile, ReadsLikePrivateProfile) {
     EXPECT_EQ(ini.readInteger("Zaimu", "DataListCnt", 120), 120) << "not a number";
     EXPECT_EQ(ini.readString("Zaimu", "Empty", "d"), "") << "an empty value is not missing";
     EXPECT_EQ(ini.readSectionValues("Zaimu"),
-              (std::vector<std::string>{"AppTitle=財務", "DataListCnt=abc", "Quoted=  x ", "Empty=",
-                                        "USER=holmen", "Lone='", "Mixed='a\""}));
+              (std::vector<std::string>{"AppTitle=財務", "DataListCnt=abc", "Quoted=  x ",
+                                        "Empty=", "USER=holmen", "Lone='", "Mixed='a\""}));
     EXPECT_EQ(ini.readSections(), (std::vector<std::string>{"Zaimu", "Other"}));
 }
 
