@@ -84,7 +84,9 @@ bool lockedByDatabase(const std::string& path) {
     if (fd < 0) {
         return false;
     }
-    const bool locked = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    // An exclusive probe meets every holder: an engine that has the file to
+    // itself and engines that share it.
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(fd);
     return locked;
 }

@@ -52,16 +52,19 @@ bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Opens a regular file of a place (never through a link) and takes the lock
-// that a database engine holds on a database it has open: exclusive to delete
-// or replace, shared to read. Sets `inUse` when the lock is held elsewhere.
-UniqueFd openLocked(const AdmittedPath& place, int lock, bool& inUse) {
+// Opens a regular file of a place (never through a link) and takes, for the
+// time of the work, the lock that a database engine holds on every database it
+// has open (exclusive for one engine, shared among the processes of one
+// server). An exclusive lock meets either, so no attachment is open while the
+// file is copied, replaced or deleted, and none can begin. Sets `inUse` when
+// the lock is held elsewhere.
+UniqueFd openLocked(const AdmittedPath& place, bool& inUse) {
     UniqueFd fd(::openat(place.folder.get(), place.name.c_str(), kFileFlags));
     struct stat info;
     if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return {};
     }
-    if (::flock(fd.get(), lock | LOCK_NB) != 0) {
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         inUse = errno == EWOULDBLOCK;
         return {};
     }
@@ -120,7 +123,7 @@ int copyFile(const AdmittedPath& from, const AdmittedPath& to) {
         return kNotDone;
     }
     bool inUse = false;
-    const UniqueFd in = openLocked(from, LOCK_SH, inUse);
+    const UniqueFd in = openLocked(from, inUse);
     if (!in.valid()) {
         return inUse ? kFileInUse : kNotDone;
     }
@@ -131,7 +134,7 @@ int copyFile(const AdmittedPath& from, const AdmittedPath& to) {
         if (sameFile(*existing, source)) {
             return kDone;  // a file copied onto itself is already there
         }
-        old = openLocked(to, LOCK_EX, inUse);
+        old = openLocked(to, inUse);
         if (inUse) {
             return kFileInUse;
         }
@@ -158,7 +161,7 @@ int copyFile(const AdmittedPath& from, const AdmittedPath& to) {
 // kept until the name is gone, so no attachment can begin in between.
 int deleteFile(const AdmittedPath& place) {
     bool inUse = false;
-    const UniqueFd fd = openLocked(place, LOCK_EX, inUse);
+    const UniqueFd fd = openLocked(place, inUse);
     if (!fd.valid()) {
         return inUse ? kFileInUse : kNotDone;
     }
