@@ -33,8 +33,11 @@ struct TAppInfo {
     // [Application] WebTessaroServer (read after DoviriraBlind, kept last)
     std::string WebTessaroServer;
     // [Database] the framework's database account, kept here rather than in
-    // the program so that an installation can change it.
+    // the program so that an installation can change it. Without it, the
+    // account of the installation's Firebird root (firebird/account.ini beside
+    // the programs); DbAccountSource names the file it was taken from.
     std::string DbUser, DbPassword;
+    std::string DbAccountSource;
 };
 
 }  // namespace rendo

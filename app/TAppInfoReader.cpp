@@ -91,6 +91,21 @@ int TAppInfoReader::Read(const std::string& programFile, TAppInfo& info) {
         info.DataConZeo02 = s("Menu", "DataConZeo02");
         info.DbUser = s("Database", "User");
         info.DbPassword = s("Database", "Password");
+        info.DbAccountSource = path;
+        if (info.DbUser.empty() || info.DbPassword.empty()) {
+            // The installation's own account, which its database server was
+            // set up with, beside the programs in the Firebird root.
+            const std::string installed =
+                platform::joinPath(platform::extractFileDir(programFile), "firebird/account.ini");
+            const IniFile account(installed);
+            info.DbUser = account.readString("Database", "User");
+            info.DbPassword = account.readString("Database", "Password");
+            info.DbAccountSource = installed;
+            if (info.DbUser.empty() || info.DbPassword.empty()) {
+                // An empty account would be written into the environment file.
+                return kNoOem;
+            }
+        }
         return kRead;
     } catch (const platform::IniError&) {
         return kReadError;

@@ -16,7 +16,9 @@ public:
     static constexpr int kReadError = -10;
 
     // Reads "AppInfo.ini" from the folder of `programFile`: 1 read, 0 not found,
-    // -1 the OEM value is empty, -10 the file could not be read.
+    // -1 the OEM value is empty or no database account is named (neither in
+    // [Database] nor in the installation's firebird/account.ini), -10 a file
+    // could not be read.
     static int Read(const std::string& programFile, TAppInfo& info);
 
     // The message the wizard shows for a result other than 1 ("" for 1).

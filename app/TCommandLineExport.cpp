@@ -311,7 +311,14 @@ int TCommandLineExport::Run(int argc, char** argv) {
         std::fputs(VersionText().c_str(), stdout);
         return kCreated;
     }
-    return Execute(options, platform::KnownFolders::programFile(), std::cin, std::cout);
+    // An error that nothing below caught still unwinds the session, which
+    // closes the dataset and removes the logon record on its way out.
+    try {
+        return Execute(options, platform::KnownFolders::programFile(), std::cin, std::cout);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return kFailed;
+    }
 }
 
 int TCommandLineExport::Execute(const TOptions& options, const std::string& programFile,
@@ -418,9 +425,14 @@ int TCommandLineExport::Execute(const TOptions& options, const std::string& prog
         tell("データの接続に失敗しました。");
         return kStopped;
     }
-    if (!dm.fnCheckDataRight()) {
-        tell("このデータを扱う権限がありません。");
-        return kStopped;
+    switch (dm.CheckDataRight()) {
+        case TDM::TDataRight::Granted:
+            break;
+        case TDM::TDataRight::Refused:
+            tell("このデータを扱う権限がありません。");
+            return kStopped;
+        case TDM::TDataRight::Failed:  // reported as the database error it is
+            return kFailed;
     }
     if (!TVersionCheck::Accepts(dm.fnGetDataBaseVer(), exporter->RequiredProgramVer)) {
         tell("このプログラムで処理できるデータバージョンに達していません。\nデータバージョン:" +

@@ -186,6 +186,7 @@ bool TDM::connectDataset(std::string_view host, std::string_view folder) {
     m_databaseDAT.setSqlDialect(3);
     m_databaseDAT.setName(DatabaseName(host, folder, frameworkSettings().DataFile));
     SetConnectParams(m_databaseDAT);
+    m_openingDataset = m_databaseDAT.name();
     m_databaseDAT.connect();
     return m_databaseDAT.connected();
 }
@@ -194,6 +195,11 @@ bool TDM::fnAccDatConnected(std::string_view host, std::string_view folder, bool
     const auto& settings = frameworkSettings();
     const std::string server = host.empty() ? settings.Sys.DbHostName : text(host);
     const std::string path = folder.empty() ? settings.Sys.CurrentDataPath : text(folder);
+    // Whatever the way out, the dataset is no longer being opened.
+    struct OpeningEnds {
+        std::string& name;
+        ~OpeningEnds() { name.clear(); }
+    } openingEnds{m_openingDataset};
     try {
         connectDataset(server, path);
         if (recordUse) {
@@ -627,7 +633,36 @@ void TDM::forceCloseSystem() {
 }
 
 bool TDM::reconnectSystem() {
-    return fnAccDefConnected({}, true);
+    if (!fnAccDefConnected({}, true)) {
+        return false;
+    }
+    // The logon record names the attachment that holds it; a new attachment
+    // claims it again, or another computer would take the operator's logon
+    // for one that has ended.
+    const auto& settings = frameworkSettings();
+    if (settings.Sys.OperatorCode != 0) {
+        TOwnTransaction own(m_transactionDEF);
+        try {
+            own.begin();
+            db::Query query(m_databaseDEF, m_transactionDEF);
+            query.setSql(
+                "UPDATE LOGONUSERLIST SET ATTACHMENTID=CURRENT_CONNECTION\n"
+                "WHERE OPCODE=:OPCODE AND PCNAME=:PCNAME");
+            query.param("OPCODE").setInt(settings.Sys.OperatorCode);
+            query.param("PCNAME").setString(settings.ComputerName.empty() ? "PCNAME-ERROR"
+                                                                          : settings.ComputerName);
+            query.execute();
+            own.commit();
+        } catch (const db::FbError& error) {
+            own.rollback();
+            try {
+                ReportDbError(error, "TDM.reconnectSystem", {}, false);
+            } catch (const std::exception&) {
+                // The support log is all this report had to reach.
+            }
+        }
+    }
+    return true;
 }
 
 bool TDM::datasetConnected() const {
@@ -647,10 +682,8 @@ bool TDM::reconnectDataset() {
 }
 
 std::string TDM::datasetDatabaseName() const {
-    if (!m_databaseDAT.connected()) {
-        return {};
-    }
-    const std::string& name = m_databaseDAT.name();
+    // While a dataset is being opened its name is the one a report needs.
+    const std::string& name = m_databaseDAT.connected() ? m_databaseDAT.name() : m_openingDataset;
     // "host:path" names the path on the server; a local path has no colon.
     const auto colon = name.find(':');
     return name.empty() || name[0] == '/' || colon == std::string::npos ? name

@@ -140,8 +140,13 @@ public:
     std::string fnGetDataBaseVer();
     // The data version as every list, file and log writes it ("10.2.3").
     static std::string DataVersionText(int major, int minor1, int minor2);
-    // Whether the operator may use the connected dataset.
-    bool fnCheckDataRight();
+    // Whether the operator may use the connected dataset. CheckDataRight tells
+    // a refusal from a database failure, which it has reported already (the
+    // database error report with "データを扱う権限の確認に失敗しました。");
+    // fnCheckDataRight is true for Granted only.
+    enum class TDataRight { Granted, Refused, Failed };
+    TDataRight CheckDataRight();
+    bool fnCheckDataRight() { return CheckDataRight() == TDataRight::Granted; }
     // The operator's usual facility: its name; its code, business kind and
     // colour become the current facility.
     std::string GetOpeDefSisetu();
@@ -221,6 +226,15 @@ public:
     int CallDataCheckHook(std::string_view host, std::string_view folder, int force, int quiet);
     // The data-list row of a dataset folder.
     TDataListKey GetDataListRec(std::string_view folder);
+    // Backup and restore run in the database server's service manager, which
+    // acts with the server's own rights and confines no path: callers name only
+    // files inside the installation's data folders (the dataset folder and its
+    // backup folder), and the work files below are made beside the database.
+    // The backup goes to "hmacc.fb_" beside the database and then replaces the
+    // named backup in one step, so a failure keeps the older backup. The
+    // restore writes "<name>.fr_" beside the database and puts it in place only
+    // when the service read the backup to its end and the new database passes
+    // validation; a database that another attachment holds is not replaced.
     bool BackupFDB(int protocol, std::string_view host, bool direct, std::string_view backupFile,
                    std::string_view databaseFile);
     bool RestoreFDB(int protocol, std::string_view host, int flag, std::string_view backupFile,
@@ -260,6 +274,8 @@ private:
     db::Transaction m_transactionZEN;
     db::Transaction m_transactionZENStable;
     db::Transaction m_transFileMan;
+    // The dataset's database name while fnAccDatConnected opens it.
+    std::string m_openingDataset;
 
     TFormCloseTimer m_timerFormClose;
     TSyoriKidouTimer m_timerSyoriKidou;

@@ -25,6 +25,7 @@ constexpr const char* kDataTypeRefused =
 constexpr const char* kCodeTypeRefused =
     "このプログラムでは、該当のコードタイプを処理することが出来ません。";
 constexpr const char* kSisetuFailed = "通常使用するデータ（本・支店）の取得に失敗しました。";
+constexpr const char* kDataRightFailed = "データを扱う権限の確認に失敗しました。";
 constexpr const char* kMedicalWithoutSisetu =
     "このデータは医療法人データですが、施設管理がおこなわれていません。\n"
     "データが損傷している可能性があります。";
@@ -330,25 +331,26 @@ bool TDM::IsIryouHoujinData(int dataType, int codeType) {
     return dataType == kMedicalCorporation && codeType == 1;
 }
 
-bool TDM::fnCheckDataRight() {
+TDM::TDataRight TDM::CheckDataRight() {
     if (IsAllDataUser()) {
-        return true;
+        return TDataRight::Granted;
     }
     TOwnTransaction own(m_transactionDAT);
-    return ReportedCall("TDM.fnCheckDataRight", {}, &own, TFailureEnd::Rollback, false, [&] {
-        own.begin();
-        db::Query q(m_databaseDAT, m_transactionDAT);
-        q.setSql(
-            "SELECT OD.OPCODE,OD.SCODE FROM OPDEFSISETU OD\n"
-            "INNER JOIN OPLICENSE OL ON (OD.OPCODE=OL.OPCODE)\n"
-            "WHERE OD.OPCODE=:OPCODE");
-        q.param("OPCODE").setInt(frameworkSettings().Sys.OperatorCode);
-        q.open();
-        const bool granted = !q.eof();
-        q.close();
-        own.commit();
-        return granted;
-    });
+    return ReportedCall("TDM.fnCheckDataRight", kDataRightFailed, &own, TFailureEnd::Rollback,
+                        TDataRight::Failed, [&] {
+                            own.begin();
+                            db::Query q(m_databaseDAT, m_transactionDAT);
+                            q.setSql(
+                                "SELECT OD.OPCODE,OD.SCODE FROM OPDEFSISETU OD\n"
+                                "INNER JOIN OPLICENSE OL ON (OD.OPCODE=OL.OPCODE)\n"
+                                "WHERE OD.OPCODE=:OPCODE");
+                            q.param("OPCODE").setInt(frameworkSettings().Sys.OperatorCode);
+                            q.open();
+                            const bool granted = !q.eof();
+                            q.close();
+                            own.commit();
+                            return granted ? TDataRight::Granted : TDataRight::Refused;
+                        });
 }
 
 std::string TDM::GetXstrValue(std::string_view xstr, std::string_view key) {

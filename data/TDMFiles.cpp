@@ -2,11 +2,14 @@
 // procedures of the system database (mode 1), and the database services:
 // attached databases, validation, backup and restore.
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <filesystem>
+#include <stdexcept>
 
 #include "data/DbErrorReport.h"
 #include "data/ReportedCall.h"
@@ -44,6 +47,10 @@ constexpr const char* kInConnectionFailed = "データベースの使用情報�
 constexpr const char* kBackupFailed = "データベースのバックアップに失敗しました。";
 constexpr const char* kBackupMoveFailed = "データベースバックアップファイルのMoveに失敗しました。";
 constexpr const char* kRestoreFailed = "データベースのリストアに失敗しました。";
+constexpr const char* kFileInUseLine = "ファイルが使用中のため、処理できませんでした。";
+
+// The server routines' answer for a file that a database attachment holds.
+constexpr int kServerFileInUse = 2;
 
 template <std::size_t N>
 bool contains(const std::array<std::string_view, N>& names, std::string_view name) {
@@ -54,17 +61,44 @@ std::string text(std::string_view view) {
     return std::string(view);
 }
 
+// Copies through a temporary file beside the target and a rename, so that the
+// target is the old file or the whole new one, never half of it.
 bool copyLocalFile(const std::string& source, const std::string& target) {
-    std::error_code error;
-    if (!platform::fileExists(source)) {
+    if (!platform::fileExists(source) || platform::dirExists(target)) {
         return false;
     }
-    return fs::copy_file(source, target, fs::copy_options::overwrite_existing, error) && !error;
+    const std::string temporary = target + ".copying";
+    std::error_code error;
+    if (fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error) && !error &&
+        ::rename(temporary.c_str(), target.c_str()) == 0) {
+        return true;
+    }
+    fs::remove(temporary, error);
+    return false;
 }
 
-// A file moved within one file system is renamed; across file systems it is
-// copied, and the source deleted only when the copy is complete.
+// Whether a database engine holds the file open: the engine keeps a lock on
+// every database file it has attached.
+bool lockedByDatabase(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    // An exclusive probe meets every holder: an engine that has the file to
+    // itself and engines that share it.
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return locked;
+}
+
+// A file moved within one file system is renamed (the target replaced in one
+// step); across file systems it is copied, and the source deleted only when
+// the copy is complete. A target that a database attachment holds is never
+// replaced: its users would go on writing into a file that no longer has a name.
 bool moveLocalFile(const std::string& source, const std::string& target) {
+    if (lockedByDatabase(target)) {
+        return false;
+    }
     if (::rename(source.c_str(), target.c_str()) == 0) {
         return true;
     }
@@ -162,8 +196,8 @@ bool TDM::ServerFileOperation(std::string_view operation, std::string_view path1
 
     bool connectedHere = false;
     TOwnTransaction own(m_transactionDEF);
-    const bool done =
-        ReportedCall("TDM.ServerFileOperation", message, &own, TFailureEnd::Rollback, false, [&] {
+    const int done =
+        ReportedCall("TDM.ServerFileOperation", message, &own, TFailureEnd::Rollback, 0, [&] {
             if (!m_databaseDEF.connected()) {
                 connectedHere = fnAccDefConnected({}, false);
             }
@@ -178,7 +212,7 @@ bool TDM::ServerFileOperation(std::string_view operation, std::string_view path1
             q.param("MODE").setString(name);
             q.param("FILEPATH1").setString(path1);
             q.open();
-            const bool result = q.field("WBOOL").asInt() == 1;
+            const int result = q.field("WBOOL").asInt();
             q.close();
             own.commit();
             return result;
@@ -186,7 +220,10 @@ bool TDM::ServerFileOperation(std::string_view operation, std::string_view path1
     if (connectedHere) {
         m_databaseDEF.letGo();
     }
-    return done;
+    if (done == kServerFileInUse) {
+        platform::showMessage(message + "\n" + kFileInUseLine, platform::MsgType::Error);
+    }
+    return done == 1;
 }
 
 std::string TDM::ServerLongToShortFileName(std::string_view longName) {
@@ -357,11 +394,9 @@ bool TDM::BackupFDB(int protocol, std::string_view host, bool direct, std::strin
     if (!done || direct || samePath(temporary, target)) {
         return done;
     }
-    const int mode = settings.ConnectMode;
-    if (OpFileExists(target, mode)) {
-        OpFileDelete(target, mode);
-    }
-    if (!OpFileMove(temporary, target, mode)) {
+    // The move replaces an older backup in one step (a rename here, a copy
+    // through a temporary file on the server), so a failed move keeps it.
+    if (!OpFileMove(temporary, target, settings.ConnectMode)) {
         platform::showMessage(kBackupMoveFailed, platform::MsgType::Error);
         return false;
     }
@@ -371,25 +406,44 @@ bool TDM::BackupFDB(int protocol, std::string_view host, bool direct, std::strin
 bool TDM::RestoreFDB(int protocol, std::string_view host, int flag, std::string_view backupFile,
                      std::string_view databaseFile) {
     const auto& settings = frameworkSettings();
+    const int mode = settings.ConnectMode;
     const std::string lowerName = platform::toLowerAscii(databaseFile);
     const bool dataset =
         lowerName.find(platform::toLowerAscii(settings.DataFile)) != std::string::npos;
-    return ReportedCall(
-        "TDM.RestoreFDB", kRestoreFailed, nullptr, TFailureEnd::Rollback, false, [&] {
-            // A restore over a database refuses every attachment, this module's own
-            // included; the restored dataset is connected again below.
-            if (dataset && m_databaseDAT.connected()) {
-                m_databaseDAT.disconnect();
-            }
+    // The restore writes a new database beside the old one, which is replaced
+    // only by a restore that read its backup to the end and passes validation:
+    // a backup cut short, or a file that is no backup, never costs the data.
+    const std::string staging = platform::changeFileExt(databaseFile, ".fr_");
+    bool staged = false;
+    const bool done =
+        ReportedCall("TDM.RestoreFDB", kRestoreFailed, nullptr, TFailureEnd::Rollback, false, [&] {
             db::Services services(serviceServer(protocol, host), settings.Sys.DbUserName,
                                   settings.Sys.DbPassword);
             db::Services::RestoreOptions options;
             options.pageSize = 16384;
             options.buffers = 4096;
-            options.replace = true;
+            options.replace = true;  // over what an earlier attempt left behind
             options.deactivateIndexes = flag == 0;
-            services.restore(text(backupFile), text(databaseFile), options,
+            staged = true;
+            services.restore(text(backupFile), staging, options,
                              [this](const std::string& line) { serviceLine(line); });
+            bool damaged = false;
+            services.validate(staging, [&](const std::string& line) {
+                damaged = damaged || !platform::trim(line).empty();
+            });
+            if (damaged) {
+                throw std::runtime_error("the restored database did not pass validation");
+            }
+            // The dataset is put in its place only now; this module's own
+            // connection lets it go, an attachment of anyone else refuses it.
+            if (dataset && m_databaseDAT.connected()) {
+                m_databaseDAT.disconnect();
+            }
+            if (!OpFileMove(staging, databaseFile, mode)) {
+                throw std::runtime_error(
+                    "the restored database could not take the place of the old one (in use?)");
+            }
+            staged = false;
             if (dataset) {
                 // Nobody works in a restored dataset yet.
                 if (!fnAccDatConnected(host, platform::extractFileDir(databaseFile), false)) {
@@ -404,6 +458,10 @@ bool TDM::RestoreFDB(int protocol, std::string_view host, int flag, std::string_
             }
             return true;
         });
+    if (staged && OpFileExists(staging, mode)) {
+        OpFileDelete(staging, mode);
+    }
+    return done;
 }
 
 }  // namespace rendo

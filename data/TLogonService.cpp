@@ -38,6 +38,9 @@ constexpr const char* kUseSettingsButton =
 constexpr const char* kConnectFailed = "財務システムデータベースの接続処理に失敗しました。";
 constexpr const char* kExceptionHeading = "[例外内容]";
 constexpr const char* kLogonReasons = "ログイン処理に失敗しました。以下の理由が考えられます。";
+constexpr const char* kTooManyFailures =
+    "パスワードの誤りが続いたため、しばらくの間ログインできません。\n"
+    "少し時間をおいてから、もう一度ログインして下さい。";
 constexpr const char* kAlreadyLoggedOn =
     "指定したユーザーは既にシステムへログインしているため、ログインできませんでした。";
 
@@ -113,6 +116,9 @@ TLogonResult TLogonService::Logon(int mode, std::string_view operatorCode,
     }
 
     TOwnTransaction own(m_dm.IBTransactionDEF());
+    // Set once the procedure has written the logon record: from then on every
+    // way out but success removes it, or the operator would stay "logged on".
+    bool recorded = false;
     try {
         own.begin();
         settings.Sys.OperatorCode = 0;
@@ -146,10 +152,14 @@ TLogonResult TLogonService::Logon(int mode, std::string_view operatorCode,
             case -3:
                 showMessage(kAlreadyLoggedOn, MsgType::Warning);
                 return TLogonResult::AlreadyLoggedOn;
+            case -4:
+                showMessage(kTooManyFailures, MsgType::Warning);
+                return TLogonResult::TooManyFailures;
             default:
                 return TLogonResult::Refused;
         }
         settings.Sys.OperatorCode = settings.Sys.GroupId * 10000 + loginCode;
+        recorded = true;
         settings.Sys.LoginCode = loginCode;
         settings.Sys.JobLevel = jobLevel;
         readOperator(loginCode);
@@ -170,6 +180,10 @@ TLogonResult TLogonService::Logon(int mode, std::string_view operatorCode,
     } catch (const std::exception& error) {
         own.rollback();
         ShowErrorDetails(logonFailedText(), error.what(), MsgType::Error);
+    }
+    if (recorded) {
+        m_dm.DeleteLogonInfo();
+        settings.Sys.OperatorCode = 0;
     }
     return TLogonResult::Failed;
 }

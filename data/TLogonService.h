@@ -22,6 +22,7 @@ enum class TLogonResult {
     ConnectFailed,       // the system database could not be connected
     WrongPassword,       // unknown code or wrong password (NUM -1)
     AlreadyLoggedOn,     // the operator is logged on elsewhere (NUM -3)
+    TooManyFailures,     // wrong passwords in a row: wait before trying again (NUM -4)
     Refused,             // any other answer of the logon procedure, silently
     Failed,              // an unexpected error; the application ends
 };
@@ -29,7 +30,9 @@ enum class TLogonResult {
 // The logon of an operator, without the dialog: loads the chosen connection
 // mode's settings, connects the system database, asks the server's logon
 // procedure and, on success, fills the operator's values of the framework
-// settings and records the mode in the environment file. Every message goes
+// settings and records the mode in the environment file. A logon that fails
+// after the procedure wrote its logon record removes the record again. Every
+// message goes
 // through platform::showMessage with the framework's texts. The password is
 // handed to the logon procedure only; it is never kept, logged or written.
 class TLogonService {

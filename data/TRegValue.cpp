@@ -262,7 +262,12 @@ TRegValue RegTextToValue(std::string_view typeWord, std::string_view stored, TRe
         return TRegValue(ParseRegDate(text).value_or(kNoDate));
     }
     if (typeWord == kRegInteger) {
-        return TRegValue(static_cast<std::int64_t>(parseInteger(text).value_or(0)));
+        // A stored text that is no integer, or one too large for one, reads as
+        // 0: one odd setting must not make a dataset unusable.
+        const std::int64_t number = parseInteger(text).value_or(0);
+        const bool fits =
+            number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max();
+        return TRegValue(fits ? number : std::int64_t{0});
     }
     if (typeWord == kRegMoney) {
         return TRegValue(ParseRegMoney(text).value_or(Money()));

@@ -1,6 +1,7 @@
 #include "db/Services.h"
 
 #include <stdexcept>
+#include <string_view>
 
 #include "db/FbClient.h"
 #include "db/XpbBuilder.h"
@@ -13,6 +14,12 @@ using detail::Status;
 
 // The service protocol counts buffer lengths in 16 bits.
 constexpr size_t kBufferSize = 32000;
+
+// The last step of a restore that read its backup to the end. A restore from a
+// backup cut short stops, without an error status, where the backup ends
+// (waiting for a next volume that never comes); the database it leaves holds
+// only what came before.
+constexpr std::string_view kRestoreFinished = "finishing, closing, and going home";
 
 int readInt(const unsigned char* p, unsigned length) {
     return static_cast<int>(
@@ -196,7 +203,20 @@ void Services::restore(const std::string& backupFile, const std::string& databas
         }
         spb->insertInt(&status, isc_spb_options, flags);
         session->start(&status, spb->getBufferLength(&status), spb->getBuffer(&status));
-        session.readLines(onLine);
+        bool finished = false;
+        session.readLines([&](const std::string& line) {
+            if (line.find(kRestoreFinished) != std::string::npos) {
+                finished = true;
+            }
+            if (onLine) {
+                onLine(line);
+            }
+        });
+        if (!finished) {
+            throw std::runtime_error(
+                "the restore stopped before the end of the backup: the backup file is "
+                "incomplete or is not a backup");
+        }
     });
 }
 

@@ -35,6 +35,9 @@ public:
     void validate(const std::string& database, const LineCallback& onLine);
     void backup(const std::string& database, const std::string& backupFile,
                 const BackupOptions& options, const LineCallback& onLine);
+    // A restore counts as done only when the service reports its last step;
+    // one that stops earlier (a backup cut short, a file that is no backup)
+    // raises std::runtime_error. The database it leaves behind is incomplete.
     void restore(const std::string& backupFile, const std::string& database,
                  const RestoreOptions& options, const LineCallback& onLine);
 

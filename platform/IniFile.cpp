@@ -36,7 +36,9 @@ bool keyOf(const std::string& line, std::string& key, std::string& value) {
     }
     key = trim(std::string_view(t).substr(0, eq));
     value = trim(std::string_view(t).substr(eq + 1));
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+    // A value in double or single quotes reads without them.
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
         value = value.substr(1, value.size() - 2);
     }
     return !key.empty();
@@ -65,6 +67,7 @@ IniFile::IniFile(std::string path) : m_path(std::move(path)) {
         m_newline = "\r\n";
     }
     m_lines = splitLines(text);
+    m_savedText = render();
 }
 
 bool IniFile::findSection(std::string_view section, Location& where) const {
@@ -241,11 +244,22 @@ void IniFile::changed() {
     }
 }
 
-void IniFile::save() {
+std::string IniFile::render() const {
     std::string text;
     for (const std::string& line : m_lines) {
         text += line;
         text += m_newline;
+    }
+    return text;
+}
+
+void IniFile::save() {
+    std::string text = render();
+    // Writing what the file already holds would only risk failing on a full
+    // or read-only disk.
+    if (m_existed && text == m_savedText) {
+        m_pending = false;
+        return;
     }
     try {
         writeFileAtomically(m_path, utf8ToCp932(text), m_createMode);
@@ -256,6 +270,7 @@ void IniFile::save() {
     }
     m_pending = false;
     m_existed = true;
+    m_savedText = std::move(text);
 }
 
 }  // namespace rendo::platform

@@ -33,7 +33,8 @@ public:
     // The section's entries as "key=value" lines, in file order.
     std::vector<std::string> readSectionValues(std::string_view section) const;
 
-    // Each of these writes the file unless called inside `update`. Throw
+    // Each of these writes the file unless called inside `update`; a file
+    // whose content they leave as it was is not written again. Throw
     // IniError when the file cannot be written.
     void writeString(std::string_view section, std::string_view key, std::string_view value);
     void deleteKey(std::string_view section, std::string_view key);
@@ -52,10 +53,12 @@ private:
     bool findKey(const Location& where, std::string_view key, size_t& line) const;
     void changed();
     void save();
+    std::string render() const;
 
     std::string m_path;
     std::vector<std::string> m_lines;
     std::string m_newline = "\n";
+    std::string m_savedText;  // the file's content as last read or written
     bool m_existed = false;
     bool m_deferred = false;
     bool m_pending = false;

@@ -135,22 +135,37 @@ bool isValidUtf8(std::string_view text) {
     size_t i = 0;
     while (i < text.size()) {
         const auto c = static_cast<unsigned char>(text[i]);
-        size_t extra = 0;
         if (c < 0x80) {
-            extra = 0;
-        } else if ((c & 0xE0) == 0xC0 && c >= 0xC2) {
+            ++i;
+            continue;
+        }
+        // The lead byte fixes the length and the range of the second byte,
+        // which rules out overlong forms (E0 80..9F, F0 80..8F), surrogates
+        // (ED A0..BF) and code points above U+10FFFF (F4 90..BF, F5..FF).
+        size_t extra = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
             extra = 1;
-        } else if ((c & 0xF0) == 0xE0) {
+        } else if (c >= 0xE0 && c <= 0xEF) {
             extra = 2;
-        } else if ((c & 0xF8) == 0xF0 && c <= 0xF4) {
+            low = c == 0xE0 ? 0xA0 : 0x80;
+            high = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
             extra = 3;
+            low = c == 0xF0 ? 0x90 : 0x80;
+            high = c == 0xF4 ? 0x8F : 0xBF;
         } else {
             return false;
         }
-        if (i + extra >= text.size() && extra > 0) {
+        if (text.size() - i <= extra) {
             return false;
         }
-        for (size_t k = 1; k <= extra; ++k) {
+        const auto second = static_cast<unsigned char>(text[i + 1]);
+        if (second < low || second > high) {
+            return false;
+        }
+        for (size_t k = 2; k <= extra; ++k) {
             if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
                 return false;
             }

@@ -26,7 +26,9 @@ CREATE TABLE OPERATOR (
 );
 
 /* One row per operator logged on; OPCODE is the full operator code
-   (GROUPID * 10000 + login code). */
+   (GROUPID * 10000 + login code). ATTACHMENTID is the logon's attachment to
+   this database: a row whose attachment the server no longer has was left by
+   a program that ended without logging off (a crash, a lost computer). */
 CREATE TABLE LOGONUSERLIST (
     OPCODE        INTEGER NOT NULL,
     GROUPID       INTEGER DEFAULT 0 NOT NULL,
@@ -34,7 +36,20 @@ CREATE TABLE LOGONUSERLIST (
     PCNAME        VARCHAR(64) DEFAULT '' NOT NULL,
     APPVERSION    INTEGER DEFAULT 0 NOT NULL,
     LOGONTIME     TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
+    ATTACHMENTID  BIGINT,
     CONSTRAINT PK_LOGONUSERLIST PRIMARY KEY (OPCODE)
+);
+
+/* Wrong passwords of an operator since the last logon that succeeded. From
+   the third one in a row, the next attempt is answered only after a wait
+   that doubles with each failure (2 s, 4 s, ... at most 60 s), so guessing
+   costs time while the operator is never locked out for good. */
+CREATE TABLE LOGONFAILURE (
+    GROUPID      INTEGER NOT NULL,
+    OPCODE       INTEGER NOT NULL,  /* login code within the group */
+    FAILURES     INTEGER DEFAULT 0 NOT NULL,
+    LASTFAILURE  TIMESTAMP,
+    CONSTRAINT PK_LOGONFAILURE PRIMARY KEY (GROUPID, OPCODE)
 );
 
 /* Screen settings per operator code. Reserve2 and Reserve4 hold switches bit by bit. */
@@ -294,8 +309,10 @@ EXTERNAL NAME 'rendo_udr!password_hash' ENGINE UDR;
 
 /* File operations inside the installation's data folders on the server.
    MODE is the operation's name: 'FEXIST', 'FCOPY' (FILEPATH1 to FILEPATH2),
-   'FDEL'. WBOOL 1: done (or, for FEXIST, the file exists); 0 otherwise, and
-   for every path outside the data folders. */
+   'FDEL'. WBOOL 1: done (or, for FEXIST, the file exists); 2: refused, the
+   file (to copy, replace or delete) is a database that an attachment holds
+   open; 0 otherwise, and for every path outside the data folders or reached
+   through a symbolic link. */
 CREATE PROCEDURE FILEOPERATION (
     MODE       VARCHAR(10),
     FILEPATH1  VARCHAR(4000) CHARACTER SET OCTETS,
@@ -320,11 +337,14 @@ EXTERNAL NAME 'rendo_udr!longtoshortfilename' ENGINE UDR;
 
 SET TERM ^ ;
 
-/* Logon of an operator of the group: NUM 1 logged on; 0 logged on again from
-   the same computer (its earlier logon record, left by a program that ended
-   without logging off, is taken over); -1 unknown code or wrong password;
-   -3 already logged on from another computer. The logon record is keyed by
-   the full operator code GROUPID * 10000 + login code. */
+/* Logon of an operator of the group: NUM 1 logged on; 0 logged on, taking
+   over an earlier logon record of the same computer or one whose attachment
+   has ended (a program that crashed or lost its computer; in stand-alone use
+   every earlier record is such a one); -1 unknown code or wrong password;
+   -3 logged on from another computer that is still attached; -4 too many
+   wrong passwords in a row: try again after the wait (table LOGONFAILURE).
+   The logon record is keyed by the full operator code GROUPID * 10000 +
+   login code and names the attachment that holds it. */
 CREATE PROCEDURE LOGONUSERTEST (
     PCNAME      VARCHAR(64),
     GROUPID     INTEGER,
@@ -340,6 +360,9 @@ DECLARE VARIABLE STOREDHASH VARCHAR(128) CHARACTER SET ASCII;
 DECLARE VARIABLE LEVEL INTEGER;
 DECLARE VARIABLE FULLCODE INTEGER;
 DECLARE VARIABLE HELDBY VARCHAR(64);
+DECLARE VARIABLE HELDATTACHMENT BIGINT;
+DECLARE VARIABLE FAILURES INTEGER;
+DECLARE VARIABLE LASTFAILURE TIMESTAMP;
 BEGIN
     NUM = -1;
     LOGINCODE = 0;
@@ -353,8 +376,35 @@ BEGIN
     SELECT O.PASSHASH, O.JOBLEVEL FROM OPERATOR O
      WHERE O.GROUPID = :GROUPID AND O.OPCODE = :OPCODE
       INTO :STOREDHASH, :LEVEL;
-    IF (STOREDHASH IS NULL OR COALESCE(RENDO_PASSWORD_MATCHES(STOREDHASH, COALESCE(PASWORD, '')), 0) <> 1) THEN
+    IF (STOREDHASH IS NULL) THEN
     BEGIN
+        SUSPEND;
+        EXIT;
+    END
+    FAILURES = 0;
+    LASTFAILURE = NULL;
+    SELECT F.FAILURES, F.LASTFAILURE FROM LOGONFAILURE F
+     WHERE F.GROUPID = :GROUPID AND F.OPCODE = :OPCODE
+      INTO :FAILURES, :LASTFAILURE;
+    IF (FAILURES >= 3 AND LASTFAILURE IS NOT NULL AND
+        DATEDIFF(MILLISECOND FROM LASTFAILURE TO CURRENT_TIMESTAMP) <
+            1000 * MINVALUE(60, 2 * POWER(2, MINVALUE(FAILURES, 10) - 3))) THEN
+    BEGIN
+        NUM = -4;
+        SUSPEND;
+        EXIT;
+    END
+    IF (COALESCE(RENDO_PASSWORD_MATCHES(STOREDHASH, COALESCE(PASWORD, '')), 0) <> 1) THEN
+    BEGIN
+        BEGIN
+            UPDATE OR INSERT INTO LOGONFAILURE (GROUPID, OPCODE, FAILURES, LASTFAILURE)
+            VALUES (:GROUPID, :OPCODE, MINVALUE(:FAILURES + 1, 1000), CURRENT_TIMESTAMP)
+            MATCHING (GROUPID, OPCODE);
+            /* a failure recorded at the same moment by another attempt */
+            WHEN GDSCODE unique_key_violation, GDSCODE lock_conflict, GDSCODE update_conflict,
+                 GDSCODE deadlock DO
+                FAILURES = FAILURES + 1;
+        END
         SUSPEND;
         EXIT;
     END
@@ -362,8 +412,12 @@ BEGIN
     LOGINCODE = OPCODE;
     JOBLEVEL = LEVEL;
     HELDBY = NULL;
-    SELECT L.PCNAME FROM LOGONUSERLIST L WHERE L.OPCODE = :FULLCODE INTO :HELDBY;
-    IF (HELDBY IS NOT NULL AND HELDBY <> COALESCE(PCNAME, '')) THEN
+    HELDATTACHMENT = NULL;
+    SELECT L.PCNAME, L.ATTACHMENTID FROM LOGONUSERLIST L WHERE L.OPCODE = :FULLCODE
+      INTO :HELDBY, :HELDATTACHMENT;
+    IF (HELDBY IS NOT NULL AND HELDBY <> COALESCE(PCNAME, '') AND
+        EXISTS (SELECT 1 FROM MON$ATTACHMENTS A
+                 WHERE A.MON$ATTACHMENT_ID = :HELDATTACHMENT)) THEN
     BEGIN
         NUM = -3;
         SUSPEND;
@@ -371,11 +425,19 @@ BEGIN
     END
     NUM = IIF(HELDBY IS NULL, 1, 0);
     BEGIN
-        UPDATE OR INSERT INTO LOGONUSERLIST (OPCODE, GROUPID, LOGINCODE, PCNAME, APPVERSION, LOGONTIME)
-        VALUES (:FULLCODE, :GROUPID, :OPCODE, COALESCE(:PCNAME, ''), COALESCE(:APPVERSION, 0), CURRENT_TIMESTAMP)
+        UPDATE OR INSERT INTO LOGONUSERLIST (OPCODE, GROUPID, LOGINCODE, PCNAME, APPVERSION,
+                                             LOGONTIME, ATTACHMENTID)
+        VALUES (:FULLCODE, :GROUPID, :OPCODE, COALESCE(:PCNAME, ''), COALESCE(:APPVERSION, 0),
+                CURRENT_TIMESTAMP, CURRENT_CONNECTION)
         MATCHING (OPCODE);
         WHEN GDSCODE unique_key_violation, GDSCODE lock_conflict, GDSCODE update_conflict DO
             NUM = -3;  /* another computer logged this operator on at the same moment */
+    END
+    IF (NUM >= 0 AND FAILURES > 0) THEN
+    BEGIN
+        DELETE FROM LOGONFAILURE WHERE GROUPID = :GROUPID AND OPCODE = :OPCODE;
+        WHEN GDSCODE lock_conflict, GDSCODE update_conflict, GDSCODE deadlock DO
+            FAILURES = 0;
     END
     SUSPEND;
 END^

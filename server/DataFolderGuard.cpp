@@ -1,7 +1,10 @@
 #include "server/DataFolderGuard.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 
@@ -12,20 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool entryExists(const fs::path& path) {
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0;
-}
-
-bool isInside(const fs::path& path, const fs::path& folder, bool allowFolderItself) {
-    const std::string p = path.native();
-    const std::string f = folder.native();
-    if (p == f) {
-        return allowFolderItself;
-    }
-    const std::string prefix = f == "/" ? f : f + "/";
-    return p.compare(0, prefix.size(), prefix) == 0;
-}
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 // The non-empty parts of a list ("a::b" has two).
 std::vector<std::string> splitList(std::string_view text, char separator) {
@@ -34,7 +24,57 @@ std::vector<std::string> splitList(std::string_view text, char separator) {
     return parts;
 }
 
+// The elements of an absolute path, or nullopt for text that is not one
+// (relative, with "..", not UTF-8, with a NUL).
+std::optional<std::vector<std::string>> pathElements(std::string_view path) {
+    if (path.empty() || path.find('\0') != std::string::npos || !platform::isValidUtf8(path)) {
+        return std::nullopt;
+    }
+    const std::string text = platform::replaceAll(path, "\\", "/");
+    if (text[0] != '/') {
+        return std::nullopt;
+    }
+    std::vector<std::string> elements;
+    for (const std::string& element : splitList(text, '/')) {
+        if (element == "..") {
+            return std::nullopt;
+        }
+        if (element != ".") {
+            elements.push_back(element);
+        }
+    }
+    return elements;
+}
+
+// The rest of `elements` below `folder`, when the path's text lies in it.
+std::optional<std::vector<std::string>> below(const std::vector<std::string>& elements,
+                                              const fs::path& folder) {
+    const std::vector<std::string> prefix = splitList(folder.native(), '/');
+    if (prefix.size() > elements.size() ||
+        !std::equal(prefix.begin(), prefix.end(), elements.begin())) {
+        return std::nullopt;
+    }
+    return std::vector<std::string>(elements.begin() + static_cast<long>(prefix.size()),
+                                    elements.end());
+}
+
 }  // namespace
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
+    if (this != &other) {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+        m_fd = other.release();
+    }
+    return *this;
+}
+
+UniqueFd::~UniqueFd() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+}
 
 DataFolderGuard::DataFolderGuard(const std::vector<std::string>& folders) {
     for (const std::string& folder : folders) {
@@ -67,45 +107,42 @@ DataFolderGuard DataFolderGuard::fromConfiguration(const std::string& firebirdRo
     return DataFolderGuard(folders);
 }
 
-std::optional<fs::path> DataFolderGuard::resolve(std::string_view path,
-                                                 bool allowFolderItself) const {
-    if (path.empty() || m_folders.empty() || path.find('\0') != std::string::npos ||
-        !platform::isValidUtf8(path)) {
+std::optional<AdmittedPath> DataFolderGuard::open(std::string_view path, bool allowFolderItself,
+                                                  bool makeFolders) const {
+    const auto elements = pathElements(path);
+    if (!elements) {
         return std::nullopt;
-    }
-    const std::string text = platform::replaceAll(path, "\\", "/");
-    if (text[0] != '/') {
-        return std::nullopt;
-    }
-    std::vector<std::string> elements;
-    for (const std::string& element : splitList(text, '/')) {
-        if (element == "..") {
-            return std::nullopt;
-        }
-        if (element != ".") {
-            elements.push_back(element);
-        }
-    }
-    // Follow links in the part that exists; what does not exist yet cannot be
-    // a link.
-    fs::path existing = "/";
-    size_t i = 0;
-    while (i < elements.size() && entryExists(existing / elements[i])) {
-        existing /= elements[i];
-        ++i;
-    }
-    std::error_code error;
-    fs::path resolved = fs::canonical(existing, error);
-    if (error) {
-        return std::nullopt;
-    }
-    for (; i < elements.size(); ++i) {
-        resolved /= elements[i];
     }
     for (const fs::path& folder : m_folders) {
-        if (isInside(resolved, folder, allowFolderItself)) {
-            return resolved;
+        const auto rest = below(*elements, folder);
+        if (!rest) {
+            continue;
         }
+        // The data folder itself is the administrator's setting, taken as it
+        // was resolved; below it no link is followed.
+        UniqueFd current(::open(folder.c_str(), kFolderFlags));
+        if (!current.valid()) {
+            return std::nullopt;
+        }
+        if (rest->empty()) {
+            if (!allowFolderItself) {
+                return std::nullopt;
+            }
+            return AdmittedPath{std::move(current), {}};
+        }
+        for (size_t i = 0; i + 1 < rest->size(); ++i) {
+            const char* name = (*rest)[i].c_str();
+            int next = ::openat(current.get(), name, kFolderFlags);
+            if (next < 0 && errno == ENOENT && makeFolders &&
+                (::mkdirat(current.get(), name, 0777) == 0 || errno == EEXIST)) {
+                next = ::openat(current.get(), name, kFolderFlags);
+            }
+            if (next < 0) {
+                return std::nullopt;
+            }
+            current = UniqueFd(next);
+        }
+        return AdmittedPath{std::move(current), rest->back()};
     }
     return std::nullopt;
 }

@@ -1,12 +1,13 @@
 #include "server/FileRoutines.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <filesystem>
+#include <random>
 
 #include "platform/StringUtil.h"
 
@@ -15,76 +16,161 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr int kDone = 1;
+constexpr int kNotDone = 0;
+constexpr int kFileFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+
 // The operation's name in capitals, blanks dropped (a CHAR comes padded).
 std::string operationName(std::string_view mode) {
     return platform::toUpperAscii(platform::replaceAll(mode, " ", ""));
 }
 
-bool isRegularFile(const fs::path& path) {
-    std::error_code error;
-    return fs::is_regular_file(fs::symlink_status(path, error)) && !error;
+// The entry itself, a link not followed; nullopt when it does not exist.
+std::optional<struct stat> entry(const AdmittedPath& place) {
+    struct stat info;
+    if (place.name.empty()) {
+        if (::fstat(place.folder.get(), &info) != 0) {
+            return std::nullopt;
+        }
+    } else if (::fstatat(place.folder.get(), place.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        return std::nullopt;
+    }
+    return info;
 }
 
-bool isFolder(const fs::path& path) {
-    std::error_code error;
-    return fs::is_directory(fs::symlink_status(path, error)) && !error;
+bool isRegularFile(const AdmittedPath& place) {
+    const auto info = entry(place);
+    return info && S_ISREG(info->st_mode);
 }
 
-// Copies through a temporary file in the target's folder and a rename, so
-// that the target is the old file or the whole new one, never half of it.
-bool copyFile(const fs::path& from, const fs::path& to) {
-    if (!isRegularFile(from) || isFolder(to) || !isFolder(to.parent_path())) {
-        return false;
+bool isFolder(const AdmittedPath& place) {
+    const auto info = entry(place);
+    return info && S_ISDIR(info->st_mode);
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Opens a regular file of a place (never through a link) and takes, for the
+// time of the work, the lock that a database engine holds on every database it
+// has open (exclusive for one engine, shared among the processes of one
+// server). An exclusive lock meets either, so no attachment is open while the
+// file is copied, replaced or deleted, and none can begin. Sets `inUse` when
+// the lock is held elsewhere.
+UniqueFd openLocked(const AdmittedPath& place, bool& inUse) {
+    UniqueFd fd(::openat(place.folder.get(), place.name.c_str(), kFileFlags));
+    struct stat info;
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return {};
     }
-    const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (in < 0) {
-        return false;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        inUse = errno == EWOULDBLOCK;
+        return {};
     }
-    std::string temp = (to.parent_path() / ("." + to.filename().native() + ".XXXXXX")).native();
-    const int out = ::mkstemp(temp.data());
-    if (out < 0) {
-        ::close(in);
-        return false;
+    return fd;
+}
+
+bool writeAll(int fd, const char* data, size_t size) {
+    for (size_t done = 0; done < size;) {
+        const ssize_t put = ::write(fd, data + done, size - done);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            return false;
+        }
+        done += static_cast<size_t>(put);
     }
-    bool ok = true;
+    return true;
+}
+
+bool copyContent(int in, int out) {
     char buffer[65536];
     for (;;) {
         const ssize_t got = ::read(in, buffer, sizeof buffer);
         if (got == 0) {
-            break;
+            return true;
         }
         if (got < 0 && errno == EINTR) {
             continue;
         }
-        if (got < 0) {
-            ok = false;
-            break;
+        if (got < 0 || !writeAll(out, buffer, static_cast<size_t>(got))) {
+            return false;
         }
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(out, buffer + done, static_cast<size_t>(got - done));
-            if (put < 0 && errno == EINTR) {
-                continue;
-            }
-            if (put <= 0) {
-                ok = false;
-                break;
-            }
-            done += put;
+    }
+}
+
+// A new file beside the target, named after it, that nobody else has opened.
+UniqueFd createTemporary(const AdmittedPath& target, std::string& name) {
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = "." + target.name + "." + std::to_string(random() % 1000000000u);
+        UniqueFd fd(::openat(target.folder.get(), name.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (fd.valid() || errno != EEXIST) {
+            return fd;
         }
-        if (!ok) {
-            break;
+    }
+    return {};
+}
+
+// Copies through a temporary file in the target's folder and a rename, so
+// that the target is the old file or the whole new one, never half of it. A
+// source or an existing target that a database engine holds open is refused.
+int copyFile(const AdmittedPath& from, const AdmittedPath& to) {
+    if (to.name.empty() || isFolder(to)) {
+        return kNotDone;
+    }
+    bool inUse = false;
+    const UniqueFd in = openLocked(from, inUse);
+    if (!in.valid()) {
+        return inUse ? kFileInUse : kNotDone;
+    }
+    struct stat source;
+    ::fstat(in.get(), &source);
+    UniqueFd old;
+    if (const auto existing = entry(to); existing && S_ISREG(existing->st_mode)) {
+        if (sameFile(*existing, source)) {
+            return kDone;  // a file copied onto itself is already there
         }
+        old = openLocked(to, inUse);
+        if (inUse) {
+            return kFileInUse;
+        }
+    }
+    std::string temporary;
+    const UniqueFd out = createTemporary(to, temporary);
+    if (!out.valid()) {
+        return kNotDone;
     }
     // The copy of a dataset must be readable by the database server's group,
     // as the original is: a copy it cannot share is a failed copy.
-    ok = ok && ::fchmod(out, 0660) == 0 && ::fsync(out) == 0;
-    ok = (::close(out) == 0) && ok;
-    ::close(in);
-    if (ok && ::rename(temp.c_str(), to.c_str()) == 0) {
-        return true;
+    bool ok = copyContent(in.get(), out.get()) && ::fchmod(out.get(), 0660) == 0 &&
+              ::fsync(out.get()) == 0;
+    ok =
+        ok && ::renameat(to.folder.get(), temporary.c_str(), to.folder.get(), to.name.c_str()) == 0;
+    if (!ok) {
+        ::unlinkat(to.folder.get(), temporary.c_str(), 0);
+        return kNotDone;
     }
-    ::unlink(temp.c_str());
-    return false;
+    return kDone;
+}
+
+// Deletes a regular file that no database engine holds open. The lock is
+// kept until the name is gone, so no attachment can begin in between.
+int deleteFile(const AdmittedPath& place) {
+    bool inUse = false;
+    const UniqueFd fd = openLocked(place, inUse);
+    if (!fd.valid()) {
+        return inUse ? kFileInUse : kNotDone;
+    }
+    struct stat opened;
+    const auto named = entry(place);
+    if (::fstat(fd.get(), &opened) != 0 || !named || !sameFile(opened, *named)) {
+        return kNotDone;  // the name was given to another file meanwhile
+    }
+    return ::unlinkat(place.folder.get(), place.name.c_str(), 0) == 0 ? kDone : kNotDone;
 }
 
 }  // namespace
@@ -93,24 +179,23 @@ int fileOperation(const DataFolderGuard& guard, std::string_view mode, std::stri
                   std::string_view path2) noexcept {
     try {
         const std::string operation = operationName(mode);
-        const auto first = guard.resolve(path1, false);
+        const auto first = guard.open(path1, false);
         if (!first) {
-            return 0;
+            return kNotDone;
         }
         if (operation == "FEXIST") {
-            return isRegularFile(*first) ? 1 : 0;
+            return isRegularFile(*first) ? kDone : kNotDone;
         }
         if (operation == "FDEL") {
-            std::error_code error;
-            return isRegularFile(*first) && fs::remove(*first, error) && !error ? 1 : 0;
+            return deleteFile(*first);
         }
         if (operation == "FCOPY") {
-            const auto second = guard.resolve(path2, false);
-            return second && copyFile(*first, *second) ? 1 : 0;
+            const auto second = guard.open(path2, false);
+            return second ? copyFile(*first, *second) : kNotDone;
         }
-        return 0;
+        return kNotDone;
     } catch (...) {
-        return 0;
+        return kNotDone;
     }
 }
 
@@ -119,26 +204,29 @@ int directoryTest(const DataFolderGuard& guard, std::string_view mode,
     try {
         const std::string operation = operationName(mode);
         if (operation == "DEXIST") {
-            const auto folder = guard.resolve(path1, true);
-            return folder && isFolder(*folder) ? 1 : 0;
+            const auto folder = guard.open(path1, true);
+            return folder && isFolder(*folder) ? kDone : kNotDone;
         }
         if (operation == "MKDIR") {
-            const auto folder = guard.resolve(path1, true);
+            const auto folder = guard.open(path1, true, true);
             if (!folder) {
-                return 0;
+                return kNotDone;
             }
-            std::error_code error;
-            fs::create_directories(*folder, error);
-            return isFolder(*folder) ? 1 : 0;
+            if (!folder->name.empty()) {
+                ::mkdirat(folder->folder.get(), folder->name.c_str(), 0777);
+            }
+            return isFolder(*folder) ? kDone : kNotDone;
         }
         if (operation == "RMDIR") {
-            const auto folder = guard.resolve(path1, false);
-            std::error_code error;
-            return folder && isFolder(*folder) && fs::remove(*folder, error) && !error ? 1 : 0;
+            const auto folder = guard.open(path1, false);
+            return folder &&
+                           ::unlinkat(folder->folder.get(), folder->name.c_str(), AT_REMOVEDIR) == 0
+                       ? kDone
+                       : kNotDone;
         }
-        return 0;
+        return kNotDone;
     } catch (...) {
-        return 0;
+        return kNotDone;
     }
 }
 

@@ -8,8 +8,12 @@
 namespace rendo::server {
 
 // The work behind the server procedures. Each returns WBOOL: 1 done (for the
-// existence tests: it exists), 0 not done, refused or unknown mode. Nothing
+// existence tests: it exists), 0 not done, refused or unknown mode, and
+// kFileInUse when a file to copy, replace or delete is held open by a
+// database attachment (the engine locks every database file it has open;
+// deleting or copying such a file would lose what its users write). Nothing
 // here throws.
+constexpr int kFileInUse = 2;
 
 // MODE "FEXIST" (path1 is a file), "FCOPY" (path1 to path2, replacing a file
 // of that name; the target's folder must exist), "FDEL" (delete the file).

@@ -28,7 +28,10 @@ TEST(AppInfo, ResultsAndTheirMessages) {
          "アプリケーションの設定ファイル(AppInfo.ini)の値を参照できませんでした。\n"},
         {"bytes that are not code page 932", "[Application]\nOEM=\xFF\xFF\n", -10,
          "アプリケーションの設定ファイル(AppInfo.ini)を参照できませんでした。\n"},
-        {"readable", "[Application]\nOEM=Holmen\n", 1, ""},
+        {"no database account anywhere", "[Application]\nOEM=Holmen\n", -1,
+         "アプリケーションの設定ファイル(AppInfo.ini)の値を参照できませんでした。\n"},
+        {"readable", "[Application]\nOEM=Holmen\n[Database]\nUser=HOLMEN\nPassword=kaikei\n", 1,
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -51,7 +54,8 @@ TEST(AppInfo, IntegersFlagsAndEdition) {
     TempDir dir;
     dir.write("AppInfo.ini",
               "[Application]\nOEM=kestreldata\nOptionBlind=2\nVerMajorDiff=x\n"
-              "[Zaimu]\nDataListCnt=abc\nDataInitFile=acc%d.gbk\n");
+              "[Zaimu]\nDataListCnt=abc\nDataInitFile=acc%d.gbk\n"
+              "[Database]\nUser=HOLMEN\nPassword=kaikei\n");
     TAppInfo info;
     ASSERT_EQ(readFrom(dir, info), 1);
     EXPECT_EQ(info.DataListCnt, 120) << "not a number: the default 120";
@@ -65,6 +69,26 @@ TEST(AppInfo, IntegersFlagsAndEdition) {
                                           "acc31.gbk"}));
     info.OEM = "KestrelData";
     EXPECT_TRUE(TAppInfoReader::IsPartnerEdition(info));
+}
+
+TEST(AppInfo, WithoutADatabaseSectionTheInstallationsAccountIsUsed) {
+    TempDir dir;
+    dir.write("AppInfo.ini", "[Application]\nOEM=Holmen\n[Database]\nUser=HOLMEN\n");
+    dir.write("firebird/account.ini", "[Database]\nUser=ZAIMU\nPassword=sample\n");
+    TAppInfo info;
+    ASSERT_EQ(readFrom(dir, info), 1);
+    EXPECT_EQ(info.DbUser, "ZAIMU");
+    EXPECT_EQ(info.DbPassword, "sample");
+    EXPECT_EQ(info.DbAccountSource, dir.file("firebird/account.ini")) << "it says where";
+    platform::TFrameworkSettings settings;
+    TAppInfoReader::CopyToFramework(info, settings);
+    EXPECT_EQ(settings.DefaultDbUserName, "ZAIMU");
+    EXPECT_EQ(settings.DefaultDbPassword, "sample");
+
+    dir.write("AppInfo.ini", "[Application]\nOEM=Holmen\n[Database]\nUser=A\nPassword=b\n");
+    ASSERT_EQ(readFrom(dir, info), 1);
+    EXPECT_EQ(info.DbUser, "A") << "the application information comes first";
+    EXPECT_EQ(info.DbAccountSource, dir.file("AppInfo.ini"));
 }
 
 TEST(AppInfo, TheShippedFileIsComplete) {

@@ -209,9 +209,21 @@ TEST_F(AccInfo, AnOperatorMayUseTheDatasetWithALicenceOrARightToAllData) {
         s.Sys.JobLevel = c.jobLevel;
         runSql(datasetDb(), c.licensed ? "UPDATE OR INSERT INTO OPLICENSE VALUES (100000012)"
                                        : "DELETE FROM OPLICENSE");
-        EXPECT_EQ(m_dm->IsAllDataUser() || c.licensed, c.expected);
         EXPECT_EQ(m_dm->fnCheckDataRight(), c.expected);
     }
+    EXPECT_TRUE(messages().empty());
+
+    // A database that cannot answer is a failure that is reported, not a refusal.
+    auto& s = frameworkSettings();
+    s.FreeDataSelection = 0;
+    s.Sys.Jimusho = 0;
+    s.Sys.JobLevel = 0;
+    runSql(datasetDb(), "DROP TABLE OPLICENSE");
+    EXPECT_EQ(m_dm->CheckDataRight(), TDM::TDataRight::Failed);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_TRUE(platform::startsWith(messages()[0], "データを扱う権限の確認に失敗しました。"))
+        << messages()[0];
+    EXPECT_NE(lastLog().find("Error=TDM.fnCheckDataRight [335544569]"), std::string::npos);
 }
 
 TEST_F(AccInfo, TheUsualFacilityDependsOnTheOperatorAndTheKindOfData) {

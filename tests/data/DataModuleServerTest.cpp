@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -138,6 +140,56 @@ TEST_F(DataModuleServer, ValidationBackupAndRestoreRunOnTheServer) {
     EXPECT_EQ(m_dm->IBDatabaseDAT().name(), remote(restored));
     EXPECT_EQ(querySql(remote(restored), "SELECT SHOUGOU FROM ACCDEF1"), "山田商店");
     EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(DataModuleServer, ARestoreThatFailsOnTheServerLeavesTheDatasetAsItWas) {
+    connectBoth();
+    const std::string host = m_server.address;
+    const std::string backup = joinPath(m_root, "data/backup/hmacc.fbk");
+    ASSERT_TRUE(m_dm->OpMkDir(joinPath(m_root, "data/backup"), 1));
+    ASSERT_TRUE(m_dm->BackupFDB(TDM::kProtocolTcp, host, false, backup, datasetDb()));
+    const std::string whole = platform::readFileBytes(backup).value_or("");
+    const std::string half = joinPath(m_root, "data/backup/half.fbk");
+    platform::writeFileAtomically(half, whole.substr(0, whole.size() / 2));
+    const std::string assets = querySql(remote(datasetDb()), "SELECT COUNT(*) FROM KS_SISAN");
+
+    EXPECT_FALSE(m_dm->RestoreFDB(TDM::kProtocolTcp, host, 1, half, datasetDb()));
+    EXPECT_EQ(messages().size(), 1u) << platform::join(messages(), "|");
+    EXPECT_EQ(querySql(remote(datasetDb()), "SELECT SHOUGOU FROM ACCDEF1"), "山田商店");
+    EXPECT_EQ(querySql(remote(datasetDb()), "SELECT COUNT(*) FROM KS_SISAN"), assets);
+    EXPECT_FALSE(fs::exists(joinPath(datasetFolder(), "hmacc.fr_")));
+
+    // A whole backup is not put over a dataset that another user has open.
+    m_messages.clear();
+    {
+        db::Database other;
+        test::connect(other, remote(datasetDb()));
+        EXPECT_FALSE(m_dm->RestoreFDB(TDM::kProtocolTcp, host, 1, backup, datasetDb()));
+        ASSERT_FALSE(messages().empty());
+        EXPECT_NE(messages()[0].find("使用中"), std::string::npos) << messages()[0];
+    }
+    EXPECT_EQ(querySql(remote(datasetDb()), "SELECT COUNT(*) FROM KS_SISAN"), assets);
+    m_messages.clear();
+    ASSERT_TRUE(m_dm->RestoreFDB(TDM::kProtocolTcp, host, 1, backup, datasetDb()));
+    EXPECT_EQ(querySql(remote(datasetDb()), "SELECT COUNT(*) FROM KS_SISAN"), assets);
+    EXPECT_TRUE(messages().empty()) << platform::join(messages(), "|");
+}
+
+TEST_F(DataModuleServer, ABackupThatCannotTakeItsPlaceKeepsTheOlderOne) {
+    const std::string host = m_server.address;
+    const std::string backup = joinPath(m_root, "data/backup/hmacc.fbk");
+    ASSERT_TRUE(m_dm->OpMkDir(joinPath(m_root, "data/backup"), 1));
+    platform::writeFileAtomically(backup, "an older backup");
+    {
+        // Held as a database engine holds a file it has open.
+        const int fd = ::open(backup.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_SH), 0);
+        EXPECT_FALSE(m_dm->BackupFDB(TDM::kProtocolTcp, host, false, backup, datasetDb()));
+        ::close(fd);
+    }
+    EXPECT_EQ(platform::readFileBytes(backup).value_or(""), "an older backup");
+    EXPECT_FALSE(messages().empty());
 }
 
 TEST_F(DataModuleServer, AnOperatorLogsOnToTheServer) {

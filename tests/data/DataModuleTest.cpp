@@ -209,6 +209,9 @@ TEST_F(DataModule, AFailedConnectionAsksForADataCheckUnlessTheFileCannotBeRead) 
         EXPECT_FALSE(m_dm->fnAccDatConnected({}, folder, true));
         ASSERT_EQ(messages().size(), 1u);
         EXPECT_TRUE(platform::startsWith(messages()[0], kDatConnectFailed));
+        EXPECT_NE(lastLog().find("DBName=:" + platform::joinPath(folder, "hmacc.fdb") + ","),
+                  std::string::npos)
+            << "the log names the dataset being opened: " << lastLog();
         EXPECT_EQ(checks, c.expectedChecks);
         if (c.expectedChecks > 0) {
             EXPECT_EQ(checkedFolder, folder);
@@ -325,13 +328,20 @@ TEST_F(DataModule, TheEraTableComesFromTheSystemDatabaseOrIsBuiltIn) {
     EXPECT_EQ(GengoTable().front().Name, "令和");
 
     runSql(systemDb(),
-           "INSERT INTO GENGO VALUES ('平成', 'H', '1989-01-08', 1988);"
-           "INSERT INTO GENGO VALUES ('令和', 'R', '2019-05-01', 2018);");
+           "INSERT INTO GENGO VALUES ('平成', 'H', '1989-01-08', 1989);"
+           "INSERT INTO GENGO VALUES ('令和', 'R', '2019-05-01', 2019);");
     m_dm->fnGetGengo();
     ASSERT_EQ(GengoTable().size(), 2u);
     EXPECT_EQ(GengoTable()[0].Sign, "R");
     EXPECT_EQ(GengoTable()[0].StartDate, Date{std::chrono::year{2019} / 5 / 1});
-    EXPECT_EQ(GengoTable()[1].YearOffset, 1988);
+    EXPECT_EQ(GengoTable()[1].YearOffset, 1989);
+    // The loaded table is the one dates are written with: an era's first
+    // year is year 1.
+    TWarekiRec wareki;
+    DateToWareki(Date{std::chrono::year{2019} / 5 / 1}, wareki);
+    EXPECT_EQ(wareki.Year, 1);
+    DateToWareki(Date{std::chrono::year{2019} / 4 / 30}, wareki);
+    EXPECT_EQ(wareki.Year, 31);
     InstallBuiltInEras();
 }
 
@@ -343,10 +353,19 @@ TEST_F(DataModule, TheDataModuleServesTheReconnectionOfTheErrorReporter) {
     reconnect.forceCloseDataset();
     EXPECT_FALSE(reconnect.systemConnected());
     EXPECT_TRUE(reconnect.datasetHasParams());
+    // The operator's logon record names the attachment that ended.
+    runSql(systemDb(),
+           "INSERT INTO LOGONUSERLIST (OPCODE, PCNAME, ATTACHMENTID) "
+           "VALUES (100000012, 'PC-KEIRI01', 1)");
     EXPECT_TRUE(reconnect.reconnectSystem());
     EXPECT_TRUE(reconnect.reconnectDataset());
     EXPECT_TRUE(m_dm->IBDatabaseDAT().connected());
     EXPECT_FALSE(std::filesystem::exists(platform::joinPath(datasetFolder(), "hmacc.ini")));
+    EXPECT_EQ(querySql(systemDb(),
+                       "SELECT COUNT(*) FROM LOGONUSERLIST L JOIN MON$ATTACHMENTS A "
+                       "ON A.MON$ATTACHMENT_ID = L.ATTACHMENTID"),
+              "1")
+        << "the new attachment claims the logon record, so nobody takes it over";
 }
 
 TEST_F(DataModule, TimersDoTheirDeferredWorkOnceWhenTheyFire) {

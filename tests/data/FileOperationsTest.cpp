@@ -2,6 +2,10 @@
 // embedded engine, which loads the server routines in this process), and the
 // database services: attached databases, validation, backup and restore.
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -252,6 +256,46 @@ TEST_F(FileOperations, ABackupReplacesTheOldOneOnlyWhenItIsWholeAndARestoreStart
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_TRUE(platform::startsWith(messages()[0], "データベースのバックアップに失敗しました。"));
     EXPECT_NE(lastLog().find("Error=TDM.BackupFDB"), std::string::npos);
+}
+
+TEST_F(FileOperations, ABackupThatCannotTakeItsPlaceKeepsTheOlderOne) {
+    connectBoth();
+    const std::string backup = m_dir.write("backup/hmacc.fbk", "an older backup");
+    {
+        // Held as a database engine holds a file it has open.
+        const int fd = ::open(backup.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_SH), 0);
+        EXPECT_FALSE(m_dm->BackupFDB(TDM::kProtocolLocal, {}, false, backup, datasetDb()));
+        ::close(fd);
+    }
+    EXPECT_EQ(platform::readFileBytes(backup).value_or(""), "an older backup");
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0], "データベースバックアップファイルのMoveに失敗しました。");
+    ASSERT_TRUE(m_dm->BackupFDB(TDM::kProtocolLocal, {}, false, backup, datasetDb()));
+    EXPECT_GT(fs::file_size(backup), 1000u) << "replaced once it is free";
+}
+
+TEST_F(FileOperations, ARestoreFromABackupCutShortOrNoBackupLeavesTheDatasetAsItWas) {
+    test::fillIndividualDataset(datasetDb());
+    connectBoth();
+    const std::string backup = data("backup/hmacc.fbk");
+    platform::makeFolder(data("backup"));
+    ASSERT_TRUE(m_dm->BackupFDB(TDM::kProtocolLocal, {}, false, backup, datasetDb()));
+    const std::string whole = platform::readFileBytes(backup).value_or("");
+    const std::string journal = querySql(datasetDb(), "SELECT COUNT(*) FROM KS_SISAN");
+    const std::string half = m_dir.write("half.fbk", whole.substr(0, whole.size() / 2));
+    const std::string notBackup = m_dir.write("notes.fbk", std::string(8192, 'x'));
+    for (const std::string& file : {half, notBackup}) {
+        SCOPED_TRACE(file);
+        m_messages.clear();
+        EXPECT_FALSE(m_dm->RestoreFDB(TDM::kProtocolLocal, {}, 1, file, datasetDb()));
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_TRUE(platform::startsWith(messages()[0], "データベースのリストアに失敗しました。"));
+        EXPECT_EQ(querySql(datasetDb(), "SELECT SHOUGOU FROM ACCDEF1"), "山田商店");
+        EXPECT_EQ(querySql(datasetDb(), "SELECT COUNT(*) FROM KS_SISAN"), journal);
+        EXPECT_FALSE(fs::exists(joinPath(datasetFolder(), "hmacc.fr_")));
+    }
 }
 
 }  // namespace

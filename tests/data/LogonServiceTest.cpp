@@ -3,14 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <functional>
 
 #include "data/TEnvironmentFile.h"
 #include "data/TLogonService.h"
 #include "db/Database.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
 #include "platform/AtomicFile.h"
 #include "platform/FrameworkSettings.h"
 #include "platform/IniFile.h"
+#include "platform/Paths.h"
 #include "platform/StringUtil.h"
 #include "tests/data/DataModuleFixture.h"
 
@@ -87,7 +95,9 @@ TEST_F(LogonService, RefusalsKeepTheDialogOpenWithTheirMessage) {
         const char* password;
         TLogonResult expected;
         std::vector<std::string> shown;
-    } const cases[] = {
+    };
+    db::Database otherComputer;
+    const Case cases[] = {
         {"wrong password (NUM -1)",
          nullptr,
          0,
@@ -95,17 +105,35 @@ TEST_F(LogonService, RefusalsKeepTheDialogOpenWithTheirMessage) {
          "guess",
          TLogonResult::WrongPassword,
          {kWrongCode}},
-        {"logged on from another computer (NUM -3)",
+        {"logged on from another computer that is still attached (NUM -3)",
          [&] {
-             runSql(systemDb(),
-                    "INSERT INTO LOGONUSERLIST (OPCODE, PCNAME) VALUES (100000012, "
-                    "'PC-OTHER')");
+             test::connect(otherComputer, systemDb());
+             db::Transaction transaction(otherComputer);
+             transaction.start();
+             db::Query query(otherComputer, transaction);
+             query.setSql(
+                 "INSERT INTO LOGONUSERLIST (OPCODE, PCNAME, ATTACHMENTID) "
+                 "VALUES (100000012, 'PC-OTHER', CURRENT_CONNECTION)");
+             query.execute();
+             transaction.commit();
          },
          0,
          "12",
          kPassword,
          TLogonResult::AlreadyLoggedOn,
          {"指定したユーザーは既にシステムへログインしているため、ログインできませんでした。"}},
+        {"wrong passwords in a row must wait (NUM -4)",
+         [&] {
+             runSql(systemDb(),
+                    "UPDATE OR INSERT INTO LOGONFAILURE (GROUPID, OPCODE, FAILURES, LASTFAILURE) "
+                    "VALUES (10000, 12, 3, CURRENT_TIMESTAMP) MATCHING (GROUPID, OPCODE)");
+         },
+         0,
+         "12",
+         kPassword,
+         TLogonResult::TooManyFailures,
+         {"パスワードの誤りが続いたため、しばらくの間ログインできません。\n"
+          "少し時間をおいてから、もう一度ログインして下さい。"}},
         {"any other answer is refused silently",
          [&] {
              runSql(systemDb(),
@@ -187,6 +215,47 @@ TEST_F(LogonService, RefusalsKeepTheDialogOpenWithTheirMessage) {
     EXPECT_EQ(logon.Logon(0, "12", kPassword), TLogonResult::SettingsUnreadable);
     EXPECT_EQ(messages(),
               std::vector<std::string>{"iniファイルよりデータベース情報の取得に失敗しました。"});
+}
+
+TEST_F(LogonService, ARecordLeftByAProgramThatEndedIsTakenOver) {
+    // Stand-alone: one process at a time holds the system database, so the
+    // attachment of any record found at logon has ended.
+    runSql(systemDb(),
+           "INSERT INTO LOGONUSERLIST (OPCODE, PCNAME, ATTACHMENTID) "
+           "VALUES (100000012, 'PC-CRASHED', 1)");
+    TLogonService logon(*m_dm, m_file);
+    EXPECT_EQ(logon.Logon(0, "12", kPassword), TLogonResult::LoggedOn);
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(querySql(systemDb(), "SELECT PCNAME FROM LOGONUSERLIST"),
+              frameworkSettings().ComputerName.empty() ? "PCNAME-ERROR"
+                                                       : frameworkSettings().ComputerName);
+}
+
+TEST_F(LogonService, ALogonThatFailsAfterItsRecordWasWrittenRemovesIt) {
+    // The environment file cannot take the mode any more (a full or
+    // read-only disk): the logon fails after the procedure wrote its record.
+    const std::string folder = m_dir.file("readonly");
+    platform::makeFolder(folder);
+    const TEnvironmentFile file(folder + "/hmzaimu.ini");
+    platform::writeFileAtomically(file.path(), *platform::readFileBytes(m_file.path()));
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0 ||
+        (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0)) {
+        ::close(fd);
+        GTEST_SKIP() << "this file system cannot make a folder unchangeable";
+    }
+    TLogonService logon(*m_dm, file);
+    const TLogonResult result = logon.Logon(0, "12", kPassword);
+    flags &= ~FS_IMMUTABLE_FL;
+    ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    ::close(fd);
+    EXPECT_EQ(result, TLogonResult::Failed);
+    EXPECT_EQ(querySql(systemDb(), "SELECT COUNT(*) FROM LOGONUSERLIST"), "0");
+    EXPECT_EQ(frameworkSettings().Sys.OperatorCode, 0);
+    ASSERT_FALSE(messages().empty());
+    EXPECT_TRUE(platform::startsWith(messages()[0], "ログイン処理に失敗しました。"));
 }
 
 TEST_F(LogonService, AnUnexpectedDatabaseErrorEndsTheLogonWithoutRevealingThePassword) {

@@ -179,6 +179,16 @@ TEST_F(ClientServer, LogonRoutineRunsInTheServer) {
     rendo::test::expectLogonResults(system);
 }
 
+TEST_F(ClientServer, ALogonLeftByACrashedComputerIsTakenOver) {
+    const std::string file = uniqueName("hmaccdef") + ".fdb";
+    rendo::test::createSystemDatabase(m_server.databaseName(file));
+    Database system;
+    rendo::test::connect(system, m_server.databaseName(file));
+    rendo::test::expectDeadLogonTakenOver(
+        system, [&](Database& db) { rendo::test::connect(db, m_server.databaseName(file)); });
+    rendo::test::expectRepeatedFailuresSlowed(system);
+}
+
 TEST_F(ClientServer, FileRoutinesActOnlyInsideTheServersDataFolder) {
     const std::string file = uniqueName("hmaccdef") + ".fdb";
     rendo::test::createSystemDatabase(m_server.databaseName(file));
@@ -188,4 +198,6 @@ TEST_F(ClientServer, FileRoutinesActOnlyInsideTheServersDataFolder) {
     const std::string outside = m_server.localPath(uniqueName("outside"));
     rendo::test::makeFileTree(data, outside);
     rendo::test::expectFileRoutinesConfined(system, data, outside);
+    rendo::test::expectAttachedDatabaseKept(
+        system, data, [&](const std::string& path) { return m_server.address + ":" + path; });
 }

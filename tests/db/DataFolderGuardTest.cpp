@@ -32,6 +32,7 @@ TEST(DataFolderGuard, ReadsTheRootsListOfDataFolders) {
     // Blanks and line ends around a folder are not part of it; comment lines,
     // folders that do not exist and relative names are dropped.
     EXPECT_EQ(guard.folders(), (std::vector<fs::path>{fs::canonical(data), fs::canonical(other)}));
-    EXPECT_TRUE(guard.resolve(data + "/0001/hmacc.fdb", false));
-    EXPECT_FALSE(guard.resolve(root.file("data-folders.conf"), false));
+    fs::create_directories(data + "/0001");
+    EXPECT_TRUE(guard.open(data + "/0001/hmacc.fdb", false));
+    EXPECT_FALSE(guard.open(root.file("data-folders.conf"), false));
 }

@@ -128,21 +128,39 @@ TEST_F(EmbeddedDatabase, UnfinishedWorkIsRolledBackByDestructorAndDisconnect) {
 }
 
 TEST_F(EmbeddedDatabase, TransactionKindsFromParameterLines) {
+    // The engine's own view of the transaction: isolation 0 consistency,
+    // 1 concurrency, 2 read committed with record versions; lock timeout
+    // -1 wait, 0 no wait.
     struct Case {
         const char* what;
         std::vector<std::string> lines;
+        int isolation, readOnly, lockTimeout;
     } cases[] = {
-        {"IBTransactionDEF / DAT", {"read_committed", "rec_version", "nowait"}},
-        {"IBTransactionDATSS", {"concurrency", "nowait"}},
-        {"IBTransactionDATStable", {"write", "consistency"}},
-        {"with the isc_tpb_ prefix", {"isc_tpb_read", "isc_tpb_wait", "isc_tpb_concurrency"}},
+        {"IBTransactionDEF / DAT", {"read_committed", "rec_version", "nowait"}, 2, 0, 0},
+        {"IBTransactionDATSS", {"concurrency", "nowait"}, 1, 0, 0},
+        {"IBTransactionDATStable", {"write", "consistency"}, 0, 0, -1},
+        {"with the isc_tpb_ prefix",
+         {"isc_tpb_read", "isc_tpb_wait", "isc_tpb_concurrency"},
+         1,
+         1,
+         -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Transaction transaction(m_db);
         transaction.params() = c.lines;
         transaction.start();
-        EXPECT_EQ(count(), 0);
+        Query query(m_db, transaction);
+        query.setSql(
+            "SELECT MON$ISOLATION_MODE AS ISOLATION, MON$READ_ONLY AS READONLY,\n"
+            "MON$LOCK_TIMEOUT AS LOCKTIMEOUT FROM MON$TRANSACTIONS\n"
+            "WHERE MON$TRANSACTION_ID = CURRENT_TRANSACTION");
+        query.open();
+        ASSERT_FALSE(query.eof());
+        EXPECT_EQ(query.field("ISOLATION").asInt(), c.isolation);
+        EXPECT_EQ(query.field("READONLY").asInt(), c.readOnly);
+        EXPECT_EQ(query.field("LOCKTIMEOUT").asInt(), c.lockTimeout);
+        query.close();
         transaction.commit();
     }
     Transaction wrong(m_db);

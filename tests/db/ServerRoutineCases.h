@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "db/Database.h"
@@ -135,6 +136,103 @@ inline void expectLogonResults(db::Database& system) {
         << "free again after DeleteLogonInfo";
 }
 
+inline std::string logonRecordValue(db::Database& system, const std::string& column) {
+    db::Transaction transaction(system);
+    transaction.start();
+    db::Query query(system, transaction);
+    query.setSql("SELECT " + column + " FROM LOGONUSERLIST WHERE OPCODE = 100000012");
+    query.open();
+    return query.eof() ? std::string("none") : query.field(column).asString();
+}
+
+// The logon record of a computer whose program ended without logging off (a
+// crash: its attachment is gone) is taken over by the next logon; the record of
+// a computer still attached keeps the operator from logging on elsewhere.
+// `connect` opens one more attachment to the system database.
+inline void expectDeadLogonTakenOver(db::Database& system,
+                                     const std::function<void(db::Database&)>& connect) {
+    addOperator(system, 10000, 12, "山田 髙子", "kanri", 9);
+    {
+        db::Database computerA;
+        connect(computerA);
+        ASSERT_EQ(logon(computerA, "PC-A", 10000, 12, "kanri").num, 1);
+        db::Database computerB;
+        connect(computerB);
+        EXPECT_EQ(logon(computerB, "PC-B", 10000, 12, "kanri").num, -3) << "PC-A is still attached";
+        // PC-A ends without logging off: its attachment goes, its record stays.
+    }
+    EXPECT_EQ(logonRecordValue(system, "PCNAME"), "PC-A");
+    db::Database computerB;
+    connect(computerB);
+    EXPECT_EQ(logon(computerB, "PC-B", 10000, 12, "kanri").num, 0)
+        << "the record of an attachment that has ended is taken over";
+    EXPECT_EQ(logonRecordValue(system, "PCNAME"), "PC-B");
+    db::Database computerC;
+    connect(computerC);
+    EXPECT_EQ(logon(computerC, "PC-C", 10000, 12, "kanri").num, -3)
+        << "and the new record keeps others out again";
+    EXPECT_EQ(logon(computerC, "PC-C", 10000, 12, "wrong").num, -1);
+}
+
+// Wrong passwords cost time once they repeat: from the third in a row the next
+// attempt, even with the right password, must wait (NUM -4, no hash is
+// computed); the wait passes and a success clears the count. No attempt
+// locks the operator out for good.
+inline void expectRepeatedFailuresSlowed(db::Database& system) {
+    addOperator(system, 10000, 13, "鈴木", "tantou", 1);
+    const auto failures = [&] {
+        db::Transaction transaction(system);
+        transaction.start();
+        db::Query query(system, transaction);
+        query.setSql("SELECT FAILURES FROM LOGONFAILURE WHERE GROUPID = 10000 AND OPCODE = 13");
+        query.open();
+        return query.eof() ? 0 : query.field("FAILURES").asInt();
+    };
+    // The last failure was `seconds` ago (set, not waited for).
+    const auto lastFailureAgo = [&](int seconds) {
+        db::Transaction transaction(system);
+        transaction.start();
+        db::Query query(system, transaction);
+        query.setSql("UPDATE LOGONFAILURE SET LASTFAILURE = DATEADD(" + std::to_string(-seconds) +
+                     " SECOND TO CURRENT_TIMESTAMP)");
+        query.execute();
+        transaction.commit();
+    };
+    struct Step {
+        const char* what;
+        const char* password;
+        int ago;  // seconds since the last failure
+        int num;
+        int failuresAfter;
+    } steps[] = {
+        {"first wrong password", "x", 0, -1, 1},
+        {"second", "x", 0, -1, 2},
+        {"third", "x", 0, -1, 3},
+        {"at once after the third, even the right password waits", "tantou", 0, -4, 3},
+        {"a wrong one at once is not even checked", "x", 1, -4, 3},
+        {"after the wait a wrong password counts again", "x", 3, -1, 4},
+        {"the wait has doubled: 3 s is not enough", "tantou", 3, -4, 4},
+        {"5 s is", "tantou", 5, 1, 0},
+        {"a success starts the count afresh", "x", 0, -1, 1},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        lastFailureAgo(s.ago);
+        EXPECT_EQ(logon(system, "PC-A", 10000, 13, s.password).num, s.num);
+        EXPECT_EQ(failures(), s.failuresAfter);
+    }
+    // Many failures later the wait is at its longest (60 s), and no more.
+    for (int i = 0; i < 8; ++i) {
+        lastFailureAgo(3600);
+        logon(system, "PC-A", 10000, 13, "x");
+    }
+    lastFailureAgo(59);
+    EXPECT_EQ(logon(system, "PC-A", 10000, 13, "tantou").num, -4);
+    lastFailureAgo(61);
+    EXPECT_EQ(logon(system, "PC-A", 10000, 13, "tantou").num, 0)
+        << "never locked out for good (the record of step 8 is taken over)";
+}
+
 // A data folder with a dataset, and a folder outside it that must stay out of
 // reach. Returns nothing; creates:
 //   data/0001/hmacc.fdb, data/0001/sub/, data/髙橋/hmacc.fdb,
@@ -171,7 +269,8 @@ inline void expectFileRoutinesConfined(db::Database& system, const std::string& 
         {"Japanese folder name (UTF-8, IBM extension kanji)", "FEXIST",
          joinPath(data, "髙橋/hmacc.fdb"), "", 1, "", ""},
         {"backslash separators", "FEXIST", backslashed, "", 1, "", ""},
-        {"link that stays inside", "FEXIST", joinPath(data, "inner/hmacc.fdb"), "", 1, "", ""},
+        {"no link is followed, even one that stays inside", "FEXIST",
+         joinPath(data, "inner/hmacc.fdb"), "", 0, "", ""},
         {"absolute path elsewhere", "FEXIST", joinPath(outside, "secret.txt"), "", 0, "", ""},
         {"'..' out of the data folder", "FEXIST",
          joinPath(data, "0001/../../") + fs::path(outside).filename().string() + "/secret.txt", "",
@@ -242,6 +341,36 @@ inline void expectFileRoutinesConfined(db::Database& system, const std::string& 
         SCOPED_TRACE(n.in);
         EXPECT_EQ(shortName(system, n.in), n.out);
     }
+}
+
+// A database file that an attachment holds open is neither deleted nor copied
+// nor replaced (WBOOL 2), and is free again once the attachment has gone.
+// `connectionName` turns a path into the name that reaches it through the
+// engine that runs the routines.
+inline void expectAttachedDatabaseKept(
+    db::Database& system, const std::string& data,
+    const std::function<std::string(const std::string&)>& connectionName) {
+    namespace fs = std::filesystem;
+    using platform::joinPath;
+    const std::string live = joinPath(data, "0005/hmacc.fdb");
+    const std::string other = joinPath(data, "0005/other.fdb");
+    fs::create_directories(joinPath(data, "0005"));
+    createDatasetDatabase(connectionName(live));
+    createDatasetDatabase(connectionName(other));
+    {
+        db::Database user;
+        connect(user, connectionName(live));
+        EXPECT_EQ(fileOperation(system, "FDEL", live), 2) << "deleting a database in use";
+        EXPECT_EQ(fileOperation(system, "FCOPY", live, joinPath(data, "0005/copy.fdb")), 2)
+            << "copying a database in use";
+        EXPECT_EQ(fileOperation(system, "FCOPY", other, live), 2) << "replacing a database in use";
+        EXPECT_TRUE(fs::exists(live));
+        EXPECT_FALSE(fs::exists(joinPath(data, "0005/copy.fdb")));
+        EXPECT_EQ(fileOperation(system, "FEXIST", live), 1) << "asking is no use";
+    }
+    EXPECT_EQ(fileOperation(system, "FCOPY", live, joinPath(data, "0005/copy.fdb")), 1);
+    EXPECT_EQ(fileOperation(system, "FDEL", live), 1);
+    EXPECT_FALSE(fs::exists(live));
 }
 
 }  // namespace rendo::test

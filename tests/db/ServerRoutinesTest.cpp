@@ -29,6 +29,16 @@ TEST_F(EmbeddedServerRoutines, LogonAnswersByCodePasswordAndExistingLogon) {
     rendo::test::expectLogonResults(m_system);
 }
 
+TEST_F(EmbeddedServerRoutines, ALogonLeftByACrashIsTakenOver) {
+    const std::string path = m_dir.file("hmaccdef.fdb");
+    rendo::test::expectDeadLogonTakenOver(
+        m_system, [&](rendo::db::Database& db) { rendo::test::connect(db, path); });
+}
+
+TEST_F(EmbeddedServerRoutines, RepeatedWrongPasswordsMustWait) {
+    rendo::test::expectRepeatedFailuresSlowed(m_system);
+}
+
 TEST_F(EmbeddedServerRoutines, FileRoutinesActOnlyInsideTheDataFolders) {
     const std::string data = m_dir.file("data");
     const std::string outside = m_dir.file("outside");
@@ -36,6 +46,14 @@ TEST_F(EmbeddedServerRoutines, FileRoutinesActOnlyInsideTheDataFolders) {
     // The routines run in this process: their data folders come from its environment.
     rendo::test::ScopedEnv roots("RENDO_DATA_ROOTS", data);
     rendo::test::expectFileRoutinesConfined(m_system, data, outside);
+}
+
+TEST_F(EmbeddedServerRoutines, ADatabaseInUseIsNeitherDeletedNorCopied) {
+    const std::string data = m_dir.file("data");
+    rendo::test::ScopedEnv roots("RENDO_DATA_ROOTS", data);
+    rendo::test::makeFileTree(data, m_dir.file("outside"));
+    rendo::test::expectAttachedDatabaseKept(m_system, data,
+                                            [](const std::string& path) { return path; });
 }
 
 TEST_F(EmbeddedServerRoutines, WithoutConfiguredDataFoldersEveryPathIsRefused) {

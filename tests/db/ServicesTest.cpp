@@ -9,6 +9,7 @@
 #include "db/Services.h"
 #include "db/SqlScript.h"
 #include "db/Transaction.h"
+#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "tests/support/FirebirdFixtures.h"
 #include "tests/support/TempDir.h"
@@ -107,10 +108,24 @@ TEST_F(EmbeddedServices, RestoreOverAnAttachedDatabaseFails) {
         services().restore(backup, m_path, options, nullptr);
         FAIL() << "a database in use must not be replaced";
     } catch (const FbError& e) {
-        EXPECT_NE(e.status(), 0) << e.text();
+        EXPECT_EQ(e.status(), 336330985) << e.text();  // the database is in use
     }
     db.disconnect();
     services().restore(backup, m_path, options, nullptr);  // free again: replaced
+}
+
+TEST_F(EmbeddedServices, ARestoreThatDoesNotReachTheEndOfItsBackupFails) {
+    const std::string backup = m_dir.file("hmacc.fbk");
+    services().backup(m_path, backup, {}, nullptr);
+    const std::string whole = rendo::platform::readFileBytes(backup).value_or("");
+    const std::string half = m_dir.write("half.fbk", whole.substr(0, whole.size() / 2));
+    const std::string notBackup = m_dir.write("text.fbk", std::string(4096, 'x'));
+    for (const std::string& file : {half, notBackup}) {
+        SCOPED_TRACE(file);
+        Services::RestoreOptions options;
+        options.replace = true;
+        EXPECT_ANY_THROW(services().restore(file, m_dir.file("restored.fdb"), options, nullptr));
+    }
 }
 
 TEST_F(EmbeddedServices, DeactivatedIndexesStayInactiveAfterRestore) {

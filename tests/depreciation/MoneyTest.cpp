@@ -86,6 +86,11 @@ TEST(RoundDigits, RoundsRatesWithAMillionthTolerance) {
         {"10 x 12 / 9 = 13.33 goes down to 13", false, 1, 10.0L * 12 / 9, 13.0L},
         {"negative value goes one further down", false, 1, -2.5L, -3.0L},
         {"negative whole value stays", false, 1, -2.0L, -2.0L},
+        // The tolerance is one millionth of the rounding place, no more and no less.
+        {"half a millionth above a unit stays there", true, 4, 0.1030000005L, 0.103L},
+        {"two millionths above a unit round up", true, 4, 0.103000002L, 0.104L},
+        {"half a millionth below a unit counts as the unit", false, 1, 59.9999995L, 60.0L},
+        {"two millionths below a unit go down", false, 1, 59.999998L, 59.0L},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.source);

@@ -149,7 +149,13 @@ TEST(ComDataExport, SettingsThatCannotBeWrittenNeverEscapeTheDestructor) {
     ScopedEnv common("RENDO_COMMON_APPDATA", env.dir().file("plain-file/common"));
     auto exporter = std::make_unique<PlainExport>("", 0);
     EXPECT_THROW(exporter->SaveTargetSettings(), rendo::platform::IniError);
-    EXPECT_NO_THROW(exporter.reset());
+    // A destructor that threw would end the process; what is checked here is
+    // that the failure is told rather than lost.
+    testing::internal::CaptureStderr();
+    exporter.reset();
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(report.rfind("The linkage settings could not be saved: ", 0), 0u) << report;
+    EXPECT_NE(report.find("Soranis.ini"), std::string::npos) << report;
 }
 
 TEST(ComDataExport, PrefixOutsideTheFamilyTouchesNoSettings) {

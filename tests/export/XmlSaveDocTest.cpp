@@ -117,4 +117,10 @@ TEST(XmlSaveDoc, RefusesWhatWouldNotBeXml) {
     EXPECT_THROW(doc.AddTextNode(root, "NAME", "\xC3"), std::runtime_error) << "broken UTF-8";
     EXPECT_THROW(doc.AddTextNode(root, "NAME", "\xC0\xAF"), std::runtime_error)
         << "overlong form of '/'";
+    EXPECT_THROW(doc.AddTextNode(root, "NAME", "\xE0\x80\xAF"), std::runtime_error)
+        << "three-byte overlong form of '/'";
+    EXPECT_THROW(doc.AddTextNode(root, "NAME", "\xED\xA0\x80"), std::runtime_error)
+        << "a surrogate";
+    EXPECT_THROW(doc.AddTextNode(root, "NAME", "\xF4\x90\x80\x80"), std::runtime_error)
+        << "above U+10FFFF";
 }

@@ -23,15 +23,20 @@ TEST(IniFile, ReadsLikePrivateProfile) {
     // Code page 932 on disk: 財務 is 0x8D 0xE0 0x96 0xB1.
     dir.write("a.ini",
               "; comment\r\n[Zaimu]\r\n  AppTitle = \x8D\xE0\x96\xB1 \r\nDataListCnt=abc\r\n"
-              "Quoted=\"  x \"\r\nEmpty=\r\n[Other]\r\nkey=1\r\n");
+              "Quoted=\"  x \"\r\nEmpty=\r\nUSER='holmen'\r\nLone='\r\nMixed='a\"\r\n"
+              "[Other]\r\nkey=1\r\n");
     IniFile ini(dir.file("a.ini"));
     EXPECT_TRUE(ini.existed());
     EXPECT_EQ(ini.readString("zaimu", "APPTITLE"), "財務") << "names compare without case";
     EXPECT_EQ(ini.readString("Zaimu", "Quoted"), "  x ") << "enclosing quotes removed";
+    EXPECT_EQ(ini.readString("Zaimu", "USER"), "holmen") << "single quotes as well";
+    EXPECT_EQ(ini.readString("Zaimu", "Lone"), "'") << "one quote encloses nothing";
+    EXPECT_EQ(ini.readString("Zaimu", "Mixed"), "'a\"") << "quotes that do not match stay";
     EXPECT_EQ(ini.readInteger("Zaimu", "DataListCnt", 120), 120) << "not a number";
     EXPECT_EQ(ini.readString("Zaimu", "Empty", "d"), "") << "an empty value is not missing";
     EXPECT_EQ(ini.readSectionValues("Zaimu"),
-              (std::vector<std::string>{"AppTitle=財務", "DataListCnt=abc", "Quoted=  x ", "Empty="}));
+              (std::vector<std::string>{"AppTitle=財務", "DataListCnt=abc", "Quoted=  x ",
+                                        "Empty=", "USER=holmen", "Lone='", "Mixed='a\""}));
     EXPECT_EQ(ini.readSections(), (std::vector<std::string>{"Zaimu", "Other"}));
 }
 
@@ -59,6 +64,24 @@ TEST(IniFile, UpdateWritesOnceAndCreatesTheFile) {
         EXPECT_FALSE(IniFile(dir.file("new.ini")).existed()) << "nothing on disk mid-update";
     });
     EXPECT_EQ(dir.read("new.ini"), "[APPLICATION]\nTOP=0\nLEFT=0\n");
+}
+
+TEST(IniFile, AWriteThatChangesNothingLeavesTheFileAlone) {
+    TempDir dir;
+    dir.write("env.ini", "[APPLICATION]\r\nCONNECT=1\r\n");
+    auto inode = [&] {
+        struct stat info {};
+        ::stat(dir.file("env.ini").c_str(), &info);
+        return info.st_ino;
+    };
+    const auto before = inode();
+    IniFile ini(dir.file("env.ini"));
+    ini.writeString("application", "CONNECT", "1");
+    ini.update([&] { ini.writeString("APPLICATION", "CONNECT", "1"); });
+    EXPECT_EQ(inode(), before) << "the same content is not written again";
+    ini.writeString("APPLICATION", "CONNECT", "0");
+    EXPECT_NE(inode(), before);
+    EXPECT_EQ(dir.read("env.ini"), "[APPLICATION]\r\nCONNECT=0\r\n");
 }
 
 TEST(IniFile, UnreadableOrForeignFilesAreErrors) {
