@@ -26,6 +26,7 @@
 #include "db/Query.h"
 #include "depreciation/TACCINF.h"
 #include "export/EDataExportError.h"
+#include "export/TIntermediateFileTarget.h"
 #include "export/TKessansyoReaderSource.h"
 #include "export/TSyotokuzeiGenkaDataExport.h"
 #include "export/TXmlSaveDoc.h"
@@ -455,6 +456,14 @@ int TCommandLineExport::Execute(const TOptions& options, const std::string& prog
              MsgType::Warning);
         return kFailed;
     }
+    // Refused before the work rather than after it; the export asks the same
+    // rule again when it writes.
+    const TIntermediateFileTarget target =
+        TIntermediateFileTarget::Check(exporter->ExportFile, exporter->ProtectedFolders());
+    if (!target.Accepted) {
+        tell(target.Message + "\n" + exporter->ExportFile);
+        return kFailed;
+    }
     TDatasetContext context(dm);
     exporter->SetReaderFactory(TKessansyoReaderSource::FactoryFor(context));
     try {
@@ -465,7 +474,7 @@ int TCommandLineExport::Execute(const TOptions& options, const std::string& prog
         if (terminationRequested()) {
             return kFailed;
         }
-        doc.SaveToFile(exporter->ExportFile);
+        exporter->SaveToExportFile(doc);
     } catch (const EDataExportError& e) {
         const bool information = e.Code == 16 || e.Code == 6;
         tell(std::string(e.what()) + "\n" + e.Detail + "\n",

@@ -14,6 +14,9 @@ public:
     static constexpr int kUnknownFormat = 256;
     // An asset that cannot be written as it stands (no acquisition date).
     static constexpr int kAssetIncomplete = 4;
+    // The path chosen for the file must not be written (a database, a file
+    // of the installation, a file that is not an intermediate file).
+    static constexpr int kTargetRefused = 8;
     // The statement reader stopped on a failure it has already reported.
     static constexpr int kReaderFailed = 2;
 

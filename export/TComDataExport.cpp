@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "export/EDataExportError.h"
+#include "export/TIntermediateFileTarget.h"
 #include "platform/FrameworkSettings.h"
 #include "platform/IniError.h"
 #include "platform/IniFile.h"
@@ -147,6 +148,7 @@ void TComDataExport::LoadTargetSettings() {
     // names on the command line is the one it will import.
     if (LaunchMode == 0) {
         ExportFile = read("EXPORTFILE");
+        m_createdExportFile = ExportFile;
     }
 }
 
@@ -160,7 +162,7 @@ void TComDataExport::SaveTargetSettings() const {
         ini.writeString(section, "DATA", DataSetting);
         ini.writeString(section, "KOMONSAKI", KomonsakiName);
         if (LaunchMode == 0) {
-            ini.writeString(section, "EXPORTFILE", ExportFile);
+            ini.writeString(section, "EXPORTFILE", m_createdExportFile);
         }
     });
 }
@@ -233,6 +235,27 @@ void TComDataExport::SetBasicNode(TXmlSaveDoc& doc) const {
         const char* hasuu = HasuuMode == 1 ? "3" : HasuuMode == 2 ? "2" : "1";
         doc.AddTextNode(basic, "HASUU_SYOUKYAKU", hasuu);
     }
+}
+
+std::vector<std::string> TComDataExport::ProtectedFolders() const {
+    const platform::TSystemDef& sys = platform::frameworkSettings().Sys;
+    std::vector<std::string> folders{DataDir};
+    for (const std::string& folder : {sys.SysDataDir, sys.CurrentDataPath}) {
+        if (!folder.empty()) {
+            folders.push_back(folder);
+        }
+    }
+    return folders;
+}
+
+void TComDataExport::SaveToExportFile(const TXmlSaveDoc& doc) {
+    const TIntermediateFileTarget target =
+        TIntermediateFileTarget::Check(ExportFile, ProtectedFolders());
+    if (!target.Accepted) {
+        throw EDataExportError(target.Message, ExportFile, EDataExportError::kTargetRefused);
+    }
+    doc.SaveToFile(target.WritePath);
+    m_createdExportFile = ExportFile;
 }
 
 void TComDataExport::TakeDatasetBasics(const TACCINF& basics) {

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "depreciation/Date.h"
 #include "depreciation/TACCINF.h"
@@ -35,10 +36,11 @@ public:
     TComDataExport& operator=(const TComDataExport&) = delete;
 
     // Reads DATA, KOMONSAKI and (only when LaunchMode is 0) EXPORTFILE of the
-    // prefix's section; a missing file or key gives an empty text. Throws
+    // prefix's section, EXPORTFILE into ExportFile; a missing file or key gives an empty text. Throws
     // platform::IniError when the file exists but cannot be read.
     void LoadTargetSettings();
-    // Writes the same keys, creating file and section when needed. Throws
+    // Writes the same keys, creating file and section when needed;
+    // EXPORTFILE is the last file that SaveToExportFile created. Throws
     // platform::IniError when the file cannot be written.
     void SaveTargetSettings() const;
 
@@ -49,6 +51,17 @@ public:
     void SetBasicNode(TXmlSaveDoc& doc) const;
     // Appends the data body after BASIC.
     virtual void ExportData(TXmlSaveDoc& doc) = 0;
+
+    // The folders that the intermediate file never goes into: the
+    // installation's data folder, the system data folder and the chosen
+    // dataset's folder.
+    std::vector<std::string> ProtectedFolders() const;
+    // Writes the document to ExportFile when the output rule of
+    // TIntermediateFileTarget allows it (a link is written through to its
+    // target), and remembers the path as the last file created, which the
+    // linkage settings keep. Throws EDataExportError (kTargetRefused) for a
+    // refused path; a failure of the file itself passes through.
+    void SaveToExportFile(const TXmlSaveDoc& doc);
 
     // Takes the chosen dataset's particulars, as the wizard does when the
     // dataset page is left: client name, fiscal year and period, closing day,
@@ -103,6 +116,10 @@ public:
 
 private:
     std::string settingsFile() const;
+
+    // EXPORTFILE as the settings file holds it: the last file created by
+    // hand. A path that was only typed or refused is never stored.
+    std::string m_createdExportFile;
 };
 
 }  // namespace rendo

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <climits>
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
@@ -40,21 +41,65 @@ private:
 
 }  // namespace
 
+std::string writeTargetOf(const std::string& path) {
+    // A link is written through: the file it names is replaced, beside
+    // itself, and the link stays a link. Relative link texts count from the
+    // link's own folder; a loop ends in ELOOP like the system's own lookup.
+    std::string target = path;
+    for (int hops = 0;; ++hops) {
+        struct stat entry {};
+        if (::lstat(target.c_str(), &entry) != 0) {
+            if (errno == ENOENT) {
+                return target;  // a new name
+            }
+            throwErrno("cannot look at " + target);
+        }
+        if (S_ISREG(entry.st_mode)) {
+            return target;
+        }
+        if (!S_ISLNK(entry.st_mode)) {
+            throw std::system_error(EINVAL, std::generic_category(),
+                                    target + " is not a regular file");
+        }
+        if (hops >= 40) {
+            throw std::system_error(ELOOP, std::generic_category(), "cannot follow " + path);
+        }
+        std::string linked(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(target.c_str(), linked.data(), linked.size());
+        if (n < 0) {
+            throwErrno("cannot read the link " + target);
+        }
+        linked.resize(static_cast<size_t>(n));
+        if (linked.empty() || linked.front() != kPathDelimiter) {
+            const std::string folder = extractFileDir(target);
+            linked = folder.empty() ? linked : joinPath(folder, linked);
+        }
+        target = linked;
+    }
+}
+
 void writeFileAtomically(const std::string& path, std::string_view bytes, unsigned mode) {
-    std::string folder = extractFileDir(path);
+    const std::string target = writeTargetOf(path);
+    std::string folder = extractFileDir(target);
     if (folder.empty()) {
         folder = ".";
     }
-    std::string pattern = joinPath(folder, "." + extractFileName(path) + ".XXXXXX");
+    // A name of fixed length: one derived from the target's would fail for a
+    // target whose name is near the file-name limit.
+    std::string pattern = joinPath(folder, ".rendo-XXXXXX");
     FileDescriptor fd(::mkstemp(pattern.data()));
     if (fd.get() < 0) {
-        throwErrno("cannot create a temporary file beside " + path);
+        throwErrno("cannot create a temporary file beside " + target);
     }
     const std::string tempPath = pattern;
     try {
+        // An existing file keeps its permissions, but never the set-user-id
+        // and set-group-id bits: a file written by this program is data, and
+        // must not become a program that runs with someone else's rights.
         struct stat existing {};
-        const mode_t wanted = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777)
-                                                                   : static_cast<mode_t>(mode);
+        const mode_t wanted = ::stat(target.c_str(), &existing) == 0
+                                  ? (existing.st_mode & 01777)
+                                  : static_cast<mode_t>(mode & 01777);
         if (::fchmod(fd.get(), wanted) != 0) {
             throwErrno("cannot set the permissions of " + tempPath);
         }
@@ -75,8 +120,8 @@ void writeFileAtomically(const std::string& path, std::string_view bytes, unsign
         if (::close(fd.release()) != 0) {
             throwErrno("cannot close " + tempPath);
         }
-        if (::rename(tempPath.c_str(), path.c_str()) != 0) {
-            throwErrno("cannot replace " + path);
+        if (::rename(tempPath.c_str(), target.c_str()) != 0) {
+            throwErrno("cannot replace " + target);
         }
     } catch (...) {
         ::unlink(tempPath.c_str());

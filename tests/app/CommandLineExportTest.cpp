@@ -10,12 +10,14 @@
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -548,12 +550,14 @@ TEST_F(CommandLineExport, AnExportThatFailsLeavesTheOldFileAsItWas) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const TempDir target;
-        const std::string file = target.write("last-year.xml", "the file of last year");
+        const std::string lastYear =
+            "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<REPORT>the file of last year</REPORT>";
+        const std::string file = target.write("last-year.xml", lastYear);
         const ProgramResult result = exportData(std::to_string(c.dataNo), file);
         EXPECT_EQ(result.exitCode, TCommandLineExport::kFailed);
         EXPECT_EQ(result.err, c.message);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(platform::readFileBytes(file), "the file of last year");
+        EXPECT_EQ(platform::readFileBytes(file), lastYear);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(target.path()), {}), 1)
             << "nothing else is left in the folder";
         char folder[16];
@@ -563,6 +567,83 @@ TEST_F(CommandLineExport, AnExportThatFailsLeavesTheOldFileAsItWas) {
         EXPECT_EQ(information.readString("DATASTS", "STATUS"), "1")
             << "the dataset is closed again, not left in use";
     }
+}
+
+TEST_F(CommandLineExport, TheFileNeverReplacesADatabaseOrAFileThatIsNotAnIntermediateFile) {
+    const std::string dataset = joinPath(m_installation.dataDir, "data/0001/hmacc.fdb");
+    const std::string system = joinPath(m_installation.dataDir, "data/hmaccdef.fdb");
+    const std::string settings = joinPath(m_installation.dataDir, "ini/Soranis.ini");
+    const std::string letter = m_dir.write("letter.txt", "to the tax office");
+    const std::string fifo = m_dir.file("pipe.xml");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string linkToLetter = m_dir.file("link-to-letter.xml");
+    std::filesystem::create_symlink(letter, linkToLetter);
+    const std::string linkToDatabase = m_dir.file("link-to-database.xml");
+    std::filesystem::create_symlink(dataset, linkToDatabase);
+    const std::string copyOfDatabase = m_dir.file("copy.fdb");
+    std::filesystem::copy_file(dataset, copyOfDatabase);
+
+    const std::string inInstallation =
+        "会計データのフォルダの中には中間ファイルを作成できません。\n"
+        "別のフォルダを指定してください。\n";
+    const std::string notIntermediate =
+        "指定されたファイルは中間ファイルではないため、上書きできません。\n"
+        "別のファイル名を指定してください。\n";
+    struct Case {
+        std::string output;
+        std::string message;
+    } const cases[] = {
+        {dataset, inInstallation},
+        {system, inInstallation},
+        {joinPath(m_installation.dataDir, "data/0001/new.xml"), inInstallation},
+        {linkToDatabase, inInstallation},
+        {copyOfDatabase,
+         "指定されたファイルは会計データベースのため、中間ファイルで置き換えることはできません。"
+         "\n"},
+        {letter, notIntermediate},
+        {linkToLetter, notIntermediate},
+        {fifo, "指定された中間ファイルは通常のファイルではないため、作成できません。\n"},
+    };
+    auto lastFile = [&] {
+        return platform::IniFile(settings).readString("SYOTOKUZEI_G", "EXPORTFILE");
+    };
+    const std::string lastBefore = lastFile();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        const bool database = platform::endsWith(c.output, ".fdb") || c.output == linkToDatabase;
+        const auto before =
+            c.output == fifo ? std::nullopt : platform::readFileBytes(platform::writeTargetOf(c.output));
+        const ProgramResult result = exportData("1", c.output);
+        EXPECT_EQ(result.exitCode, TCommandLineExport::kFailed);
+        EXPECT_EQ(result.err, c.message + c.output + "\n");
+        EXPECT_EQ(result.out, "");
+        const auto after =
+            c.output == fifo ? std::nullopt : platform::readFileBytes(platform::writeTargetOf(c.output));
+        if (database) {
+            // Opening the dataset touches its own file; it must still be a
+            // database, not the XML file.
+            ASSERT_TRUE(after.has_value());
+            EXPECT_FALSE(platform::startsWith(*after, "<?xml"));
+        } else {
+            EXPECT_TRUE(after == before);
+        }
+        EXPECT_EQ(lastFile(), lastBefore) << "a refused path is not stored as the last file";
+    }
+    struct stat entry {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &entry), 0);
+    EXPECT_TRUE(S_ISFIFO(entry.st_mode));
+
+    // An earlier intermediate file behind a link is replaced through the
+    // link, and only a file created is remembered.
+    const std::string earlier = m_dir.file("earlier.xml");
+    ASSERT_EQ(exportData("2", earlier).exitCode, TCommandLineExport::kCreated);
+    const std::string link = m_dir.file("link.xml");
+    std::filesystem::create_symlink(earlier, link);
+    const ProgramResult result = exportData("1", link);
+    EXPECT_EQ(result.exitCode, TCommandLineExport::kCreated) << result.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(platform::readFileBytes(earlier) == golden("general.xml"));
+    EXPECT_EQ(platform::IniFile(settings).readString("SYOTOKUZEI_G", "EXPORTFILE"), link);
 }
 
 TEST_F(CommandLineExport, OperatorCodesUpToNineAreRefusedBeforeTheDatabase) {

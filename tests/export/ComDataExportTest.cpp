@@ -100,18 +100,25 @@ TEST(ComDataExport, LinkageSettingsFollowTheLaunchMode) {
         "[HOJINZEI]\nEXPORTFILE=/other/hojin.xml\n"
         "[SYOTOKUZEI_G]\nDATA=keep-me\nKOMONSAKI=山田太郎\nEXPORTFILE=/saved/st14.xml\n"
         "OTHER=the target's own key\n";
+    // The path chosen on the file page; "created" writes the file there.
+    enum Outcome { kOnlyChosen, kCreated, kRefused };
     struct Case {
         const char* what;
         bool fileExists;
         int launchMode;
+        Outcome outcome;
         const char* loadedExportFile;  // after the constructor
-        const char* savedExportFile;   // in the file after the destructor
+        const char* savedExportFile;   // in the file after the destructor; "*" the chosen one
     } cases[] = {
-        {"by hand: EXPORTFILE replaces the command line and is stored back", true, 0,
-         "/saved/st14.xml", "/chosen/new.xml"},
-        {"launched with a function id: EXPORTFILE left alone", true, 1, "/cmd/st14.xml",
+        {"by hand: EXPORTFILE replaces the command line; the file created is stored back", true,
+         0, kCreated, "/saved/st14.xml", "*"},
+        {"by hand: a path only chosen is not stored", true, 0, kOnlyChosen, "/saved/st14.xml",
          "/saved/st14.xml"},
-        {"no settings file yet: everything empty, then written", false, 0, "", "/chosen/new.xml"},
+        {"by hand: a refused path is not stored", true, 0, kRefused, "/saved/st14.xml",
+         "/saved/st14.xml"},
+        {"launched with a function id: EXPORTFILE left alone", true, 1, kCreated,
+         "/cmd/st14.xml", "/saved/st14.xml"},
+        {"no settings file yet: everything empty, then written", false, 0, kCreated, "", "*"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -121,19 +128,28 @@ TEST(ComDataExport, LinkageSettingsFollowTheLaunchMode) {
             env.dir().write("common/holmenzaimu/ini/Soranis.ini",
                             rendo::platform::utf8ToCp932(shared));
         }
+        const std::string chosen =
+            c.outcome == kRefused ? env.dir().write("letter.xml", "not ours") : env.dir().file("new.xml");
         {
             PlainExport exporter("/cmd/st14.xml", c.launchMode);
             EXPECT_EQ(exporter.ExportFile, c.loadedExportFile);
             EXPECT_EQ(exporter.KomonsakiName, c.fileExists ? "山田太郎" : "");
             EXPECT_EQ(exporter.DataSetting, c.fileExists ? "keep-me" : "");
             exporter.KomonsakiName = "髙橋商店";
-            if (c.launchMode == 0) {
-                exporter.ExportFile = "/chosen/new.xml";
+            exporter.ExportFile = chosen;
+            TXmlSaveDoc doc("1.0", "Shift_JIS", "");
+            exporter.SetSystemNode(doc);
+            if (c.outcome == kCreated) {
+                exporter.SaveToExportFile(doc);
+            } else if (c.outcome == kRefused) {
+                EXPECT_THROW(exporter.SaveToExportFile(doc), EDataExportError);
+                EXPECT_EQ(env.dir().read("letter.xml"), "not ours");
             }
         }
         const IniFile saved(file);
         EXPECT_EQ(saved.readString("SYOTOKUZEI_G", "KOMONSAKI"), "髙橋商店");
-        EXPECT_EQ(saved.readString("SYOTOKUZEI_G", "EXPORTFILE"), c.savedExportFile);
+        EXPECT_EQ(saved.readString("SYOTOKUZEI_G", "EXPORTFILE"),
+                  std::string(c.savedExportFile) == "*" ? chosen : c.savedExportFile);
         EXPECT_EQ(saved.readString("SYOTOKUZEI_G", "DATA"), c.fileExists ? "keep-me" : "");
         if (c.fileExists) {
             EXPECT_EQ(saved.readString("SYOTOKUZEI_G", "OTHER"), "the target's own key");

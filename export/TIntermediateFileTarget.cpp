@@ -1,0 +1,171 @@
+#include "export/TIntermediateFileTarget.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "platform/AtomicFile.h"
+#include "platform/Paths.h"
+#include "platform/StringUtil.h"
+
+namespace rendo {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Enough of a file to see its declaration and its root element.
+constexpr std::size_t kHeadSize = 4096;
+
+const char* const kCp932Names[] = {"Shift_JIS", "Shift-JIS", "SJIS",  "CP932",
+                                   "Windows-31J", "MS_Kanji", "x-sjis"};
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::size_t skipBlanks(std::string_view text, std::size_t at) {
+    while (at < text.size() && isBlank(text[at])) {
+        ++at;
+    }
+    return at;
+}
+
+// The value of a pseudo-attribute of the XML declaration.
+std::string declaredValue(std::string_view declaration, std::string_view name) {
+    std::size_t at = declaration.find(name);
+    while (at != std::string_view::npos) {
+        std::size_t p = skipBlanks(declaration, at + name.size());
+        if (p < declaration.size() && declaration[p] == '=') {
+            p = skipBlanks(declaration, p + 1);
+            if (p < declaration.size() && (declaration[p] == '"' || declaration[p] == '\'')) {
+                const char quote = declaration[p];
+                const std::size_t end = declaration.find(quote, p + 1);
+                if (end != std::string_view::npos) {
+                    return std::string(declaration.substr(p + 1, end - p - 1));
+                }
+            }
+        }
+        at = declaration.find(name, at + 1);
+    }
+    return {};
+}
+
+// The canonical form of a path whose last parts may not exist yet.
+fs::path canonicalOf(const std::string& path) {
+    std::error_code error;
+    fs::path canonical = fs::weakly_canonical(fs::absolute(path, error), error);
+    return error ? fs::absolute(path).lexically_normal() : canonical;
+}
+
+bool isInside(const fs::path& file, const fs::path& folder) {
+    auto f = file.begin();
+    for (auto part = folder.begin(); part != folder.end(); ++part, ++f) {
+        if (part->empty() && std::next(part) == folder.end()) {
+            break;  // a trailing delimiter
+        }
+        if (f == file.end() || *f != *part) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The first bytes of a file; empty when it cannot be read (and so is never
+// taken for an intermediate file).
+std::string headOf(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::string head(kHeadSize, '\0');
+    file.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(file ? head.size() : static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+    return head;
+}
+
+bool namesDatabase(const std::string& path) {
+    const std::string name = platform::toLowerAscii(platform::extractFileName(path));
+    return platform::endsWith(name, ".fdb") || platform::endsWith(name, ".gdb");
+}
+
+TIntermediateFileTarget refused(std::string message) {
+    TIntermediateFileTarget target;
+    target.Message = std::move(message);
+    return target;
+}
+
+}  // namespace
+
+bool TIntermediateFileTarget::LooksLikeIntermediateFile(std::string_view head) {
+    if (!platform::startsWith(head, "<?xml")) {
+        return false;
+    }
+    std::size_t end = head.find("?>");
+    if (end == std::string_view::npos) {
+        return false;
+    }
+    const std::string encoding = declaredValue(head.substr(0, end), "encoding");
+    bool cp932 = false;
+    for (const char* name : kCp932Names) {
+        cp932 = cp932 || platform::equalsIgnoreCase(encoding, name);
+    }
+    if (!cp932) {
+        return false;
+    }
+    std::size_t at = end + 2;
+    while (true) {
+        at = skipBlanks(head, at);
+        if (platform::startsWith(head.substr(at), "<!--")) {
+            end = head.find("-->", at + 4);
+            at = end == std::string_view::npos ? head.size() : end + 3;
+        } else if (platform::startsWith(head.substr(at), "<?")) {
+            end = head.find("?>", at + 2);
+            at = end == std::string_view::npos ? head.size() : end + 2;
+        } else {
+            break;
+        }
+    }
+    const std::string_view root = "<REPORT";
+    if (!platform::startsWith(head.substr(at), root)) {
+        return false;
+    }
+    const std::size_t after = at + root.size();
+    return after < head.size() &&
+           (isBlank(head[after]) || head[after] == '>' || head[after] == '/');
+}
+
+TIntermediateFileTarget TIntermediateFileTarget::Check(
+    const std::string& path, const std::vector<std::string>& protectedFolders) {
+    std::string writePath;
+    try {
+        writePath = platform::writeTargetOf(path);
+    } catch (const std::system_error&) {
+        return refused("指定された中間ファイルは通常のファイルではないため、作成できません。");
+    }
+    const fs::path canonical = canonicalOf(writePath);
+    for (const std::string& folder : protectedFolders) {
+        if (!folder.empty() && isInside(canonical, canonicalOf(folder))) {
+            return refused(
+                "会計データのフォルダの中には中間ファイルを作成できません。\n"
+                "別のフォルダを指定してください。");
+        }
+    }
+    std::error_code missing;
+    if (fs::exists(writePath, missing)) {
+        if (namesDatabase(writePath)) {
+            return refused(
+                "指定されたファイルは会計データベースのため、中間ファイルで置き換えることは"
+                "できません。");
+        }
+        if (!LooksLikeIntermediateFile(headOf(writePath))) {
+            return refused(
+                "指定されたファイルは中間ファイルではないため、上書きできません。\n"
+                "別のファイル名を指定してください。");
+        }
+    }
+    TIntermediateFileTarget target;
+    target.Accepted = true;
+    target.WritePath = writePath;
+    return target;
+}
+
+}  // namespace rendo

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rendo {
+
+// Whether the intermediate file may be written to a path, and where its
+// bytes then go. The command-line export and the wizard's file page both ask
+// this one rule, and the export asks it once more just before it writes.
+//
+// The file never replaces an accounting database, anything inside the
+// installation's data folders, or an existing file that is not an earlier
+// intermediate file (a Shift_JIS XML document whose root is REPORT): an
+// operator who names the dataset's hmacc.fdb by mistake must not lose the
+// accounting data. A symbolic link is written through to its target; a
+// folder, device, FIFO or socket is refused.
+struct TIntermediateFileTarget {
+    bool Accepted = false;
+    // Where the bytes go: the path itself, or the file its links lead to.
+    std::string WritePath;
+    // Why the path is refused, for the user; empty when accepted.
+    std::string Message;
+
+    // `protectedFolders` are the installation's data folders (empty entries
+    // are ignored); a relative path counts from the current folder.
+    static TIntermediateFileTarget Check(const std::string& path,
+                                         const std::vector<std::string>& protectedFolders);
+
+    // True when `head`, the first bytes of a file, begin an earlier
+    // intermediate file: the XML declaration naming Shift_JIS (or another
+    // name of code page 932), then, after comments and processing
+    // instructions, the REPORT element.
+    static bool LooksLikeIntermediateFile(std::string_view head);
+};
+
+}  // namespace rendo
