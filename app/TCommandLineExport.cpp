@@ -210,6 +210,7 @@ std::string TCommandLineExport::HelpText() {
            "  --data-no N       データリストの番号で会計データを指定する\n"
            "  --output FILE     作成する中間ファイル (必須)\n"
            "  --summary         作成した中間ファイルの概要を表示する\n"
+           "  --strict          会計データの償却費が計算と合わない資産があれば作成しない\n"
            "  --version         バージョンを表示する\n"
            "  --help, -h        この説明を表示する\n"
            "\n"
@@ -261,6 +262,8 @@ TCommandLineExport::TOptions TCommandLineExport::Parse(const std::vector<std::st
             options.outputFile = value();
         } else if (a == "--summary") {
             options.summary = true;
+        } else if (a == "--strict") {
+            options.strict = true;
         } else if (a == "--password" || platform::startsWith(a, "--password=")) {
             throw std::invalid_argument(
                 "パスワードはコマンドラインでは指定できません。環境変数 RENDO_PASSWORD "
@@ -473,6 +476,14 @@ int TCommandLineExport::Execute(const TOptions& options, const std::string& prog
         exporter->ExportData(doc);
         if (terminationRequested()) {
             return kFailed;
+        }
+        const std::string findings = exporter->FindingsText();
+        if (options.strict && !exporter->OutOfDateAssets.empty()) {
+            tell(findings + "--strict が指定されているため、中間ファイルを作成しません。");
+            return kStopped;
+        }
+        if (!findings.empty()) {
+            tell(findings.substr(0, findings.size() - 1), MsgType::Warning);
         }
         exporter->SaveToExportFile(doc);
     } catch (const EDataExportError& e) {

@@ -27,6 +27,7 @@ public:
         std::optional<int> dataNo;  // --data-no: the dataset's number in the data list
         std::string outputFile;     // --output, required: never the last file of another client
         bool summary = false;
+        bool strict = false;  // refuse a ledger whose stored figures are out of date
         bool help = false;
         bool version = false;
     };

@@ -79,9 +79,26 @@ int MonthDiff(int closingDay, Date first, Date second) {
            static_cast<int>(static_cast<unsigned>(a.month()));
 }
 
-int FiscalMonthCount(int closingDay, Date start, Date end) {
-    const int e = MonthDiff(closingDay, start, end);
-    return e >= 0 && e <= 11 ? e + 1 : -1;
+int FiscalMonthCount(int /*closingDay*/, Date start, Date end) {
+    // Counted from the year's first day, a month begun counting whole. The
+    // closing day does not enter: counted by closing months, a year from
+    // 1 January to 31 December closing on the 20th touches thirteen of them
+    // (the first and the last only in part), yet it is twelve months long.
+    // For a year that begins the day after a closing day both counts agree.
+    if (end < start) {
+        return -1;
+    }
+    for (int months = 1; months <= 12; ++months) {
+        // The months end the day before the same day of the later month, or
+        // on that month's last day when it has no such day (31 January plus
+        // one month ends on the last day of February).
+        const Date later = IncMonthClamped(months, start);
+        const Date last = later.day() == start.day() ? AddDays(-1, later) : later;
+        if (end <= last) {
+            return months;
+        }
+    }
+    return -1;
 }
 
 int PeriodOfDate(int closingDay, int adjustment, Date start, Date end, Date date) {

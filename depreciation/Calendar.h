@@ -31,8 +31,11 @@ Date ClosingDate(int offset, int closingDay, Date date);
 // Accounting months from `first` to `second` (negative when second is earlier).
 int MonthDiff(int closingDay, Date first, Date second);
 
-// Months of the fiscal year from `start` to `end`: 1..12, or -1 for an end
-// before the start or a span of more than twelve closing months.
+// Months of the fiscal year from `start` to `end`, counted from its first
+// day with a month begun counting whole: 1..12, or -1 for an end before the
+// start or a span of more than twelve months. The closing day does not change
+// the count: a calendar year is twelve months whatever day the accounting
+// months close on.
 int FiscalMonthCount(int closingDay, Date start, Date end);
 
 // Period number 1..16 of `date` within the fiscal year; dates after the year

@@ -4,6 +4,7 @@
 
 #include "depreciation/Calendar.h"
 #include "depreciation/EDepreciationError.h"
+#include "depreciation/LedgerRowCheck.h"
 #include "depreciation/Rounding.h"
 
 namespace rendo {
@@ -405,12 +406,19 @@ void DepreciationEngine::ComputeStatus() {
 void DepreciationEngine::CalcRow(const KsSisanRow& row) {
     FiscalMonths();  // a year the calculation cannot take fails before any figure
 
-    // Dates: an acquisition after the year counts as made on its first day; a
-    // disposal outside the year counts as made on its last day.
-    Date acquired = row.SYUTODATE;
+    // An asset acquired after the year did not exist in it: it has no
+    // depreciation in the year and is not part of its schedule, whatever
+    // figures the ledger holds for it.
+    const Date acquired = row.SYUTODATE;
     if (acquired > m_accInf.KIMATU) {
-        acquired = m_accInf.KISHU;
+        m_rec.NotYetAcquired = true;
+        m_rec.AcqDate = acquired;
+        m_rec.GSHOUHOU = row.GSHOUHOU;
+        m_rec.SYUTOKIN = row.SYUTOKIN;
+        return;
     }
+    CheckLedgerRow(row);  // an asset whose stored values make no sense stops here
+    // A disposal outside the year counts as made on its last day.
     const bool inPeriod = m_accInf.KISHU <= acquired && acquired <= m_accInf.KIMATU;
     Date decrease = kNoDate;
     if (row.JYOBAI != kNoDisposal) {

@@ -45,6 +45,9 @@ public:
     // 200 % table current; done before every asset.
     void Initialise();
     // Assembles the record from one ledger row, honouring its input flags.
+    // Throws EAssetError, naming the asset, for stored values outside their
+    // sound ranges (CheckLedgerRow). An asset acquired after the year gets
+    // only NotYetAcquired, its acquisition date, method and cost.
     void CalcRow(const KsSisanRow& row);
 
     void DetermineRateKind();

@@ -16,7 +16,7 @@ struct TGenkaSyokyakuRec {
     std::int32_t RateKind = 0;  // 0 rules before 2007-04-01, 1 the 250 % rules, 2 the 200 % rules
     std::string MEISYOU;        // asset name
     double SURYO = 0;           // quantity
-    Date AcqDate = kNoDate;     // acquisition date (a later date moved to the year's start)
+    Date AcqDate = kNoDate;     // acquisition date
     Money SYUTOKIN;             // acquisition cost
     Money GuaranteedAmount;     // guaranteed amount of the declining-balance rules
     Money KISOKIN;              // depreciation base
@@ -35,6 +35,7 @@ struct TGenkaSyokyakuRec {
     Money KAITEISYUTOKUKAGAKU;    // revised acquisition cost
     Money RevisedRate;            // revised rate with four decimals (0.2500 as 2500)
     std::int32_t SummaryRow = 0;  // 1 in the small-asset total row
+    std::int32_t JYOBAI = 0;      // 0 none, 1 retired, 2 sold
     std::int32_t TEIRITU250 = 0;
     std::int32_t TEIRITU200 = 0;
     Money SYUTOKUKAGAKUCHOSEI;  // cost on which the guaranteed amount rests under TEIRITU200

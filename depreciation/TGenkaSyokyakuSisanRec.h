@@ -15,7 +15,8 @@ struct TGenkaSyokyakuSisanRec {
     bool InPeriod = false;  // acquired within the fiscal year
     // 0 新規取得, 1 償却中, 2 償却済, 3 除却, 4 売却, 5 改定償却, 6 再償却
     std::int32_t Status = 0;
-    Date AcqDate = kNoDate;  // a date after the year counts as its first day
+    Date AcqDate = kNoDate;       // acquisition date
+    bool NotYetAcquired = false;  // acquired after the year: nothing of it is in the year
     Money SYUTOKIN;          // acquisition cost
     Money OpeningValue;      // SYUTOKIN when acquired in the year, else KISYUMISYOUKIN
     std::int32_t GSHOUHOU = 0;

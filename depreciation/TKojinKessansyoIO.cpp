@@ -5,6 +5,7 @@
 
 #include "db/FbError.h"
 #include "db/Transaction.h"
+#include "depreciation/EAssetError.h"
 #include "depreciation/TGenkaSyokyakuSisanCalc.h"
 #include "platform/LocalTime.h"
 #include "platform/MessageDialog.h"
@@ -55,6 +56,14 @@ void TKojinKessansyoIO::Run(int /*option*/) {
             transaction.commit();
         }
         m_completed = true;
+    } catch (const EAssetError&) {
+        // One asset's values: the export says which, as for an asset without
+        // acquisition date; nothing is reported here.
+        m_query.close();
+        if (started) {
+            CloseTransaction(transaction);
+        }
+        throw;
     } catch (const db::FbError& error) {
         m_query.close();
         if (started) {
@@ -99,9 +108,22 @@ int TKojinKessansyoIO::Count(const char* sql, bool withPeriod) {
     return count;
 }
 
+std::string TKojinKessansyoIO::AssetNameOf(std::int32_t rec) const {
+    try {
+        const std::string name = m_query.field("MEISYOU").asString();
+        if (!name.empty()) {
+            return name;
+        }
+    } catch (const std::exception&) {
+        // The name itself cannot be read: the record number has to do.
+    }
+    return "（資産番号 " + std::to_string(rec) + "）";
+}
+
 void TKojinKessansyoIO::BuildGenkaRows() {
     m_assetList.clear();
     m_smallAssetList.clear();
+    m_notYetAcquired = 0;
     Money costs;            // S1
     Money businessAmounts;  // S2
 
@@ -123,22 +145,38 @@ void TKojinKessansyoIO::BuildGenkaRows() {
 
     // The lists are sized by their counts, but an asset belongs where the
     // calculator's view puts it: an asset without a method code counts in
-    // neither list and is still an ordinary asset, and a small asset dated
-    // after the year counts as acquired on its first day. Such assets extend
-    // their list instead of being lost.
+    // neither list and is still an ordinary asset, and extends its list
+    // instead of being lost. An asset acquired after the year is in neither
+    // list: it is counted, so that the user hears of it.
     m_query.setSql(m_form.listSql);
     m_query.open();
     TGenkaSyokyakuSisanRec result;
     while (!m_query.eof()) {
-        calc.CalcAsset(m_query.field("REC").asInt(), result);
-        TGenkaSyokyakuRec row = RowFrom(result);
-        row.MEISYOU = m_query.field("MEISYOU").asString();
-        row.SURYO = Money::fromTenThousandths(m_query.field("SURYO").asMoney()).toDouble();
-        row.TEKIYO = m_query.field("TEKIYO").asString();
-        if (m_form.general) {
-            row.SYOUKINKEI = Money::fromTenThousandths(m_query.field("SYOUKINKEI").asMoney());
+        const std::int32_t rec = m_query.field("REC").asInt();
+        TGenkaSyokyakuRec row;
+        try {
+            calc.CalcAsset(rec, result);
+            row = RowFrom(result);
+            row.MEISYOU = m_query.field("MEISYOU").asString();
+            row.SURYO = Money::fromTenThousandths(m_query.field("SURYO").asMoney()).toDouble();
+            row.TEKIYO = m_query.field("TEKIYO").asString();
+            if (m_form.general) {
+                row.SYOUKINKEI = Money::fromTenThousandths(m_query.field("SYOUKINKEI").asMoney());
+            }
+        } catch (const EDepreciationError&) {
+            throw;  // names the asset or the year already
+        } catch (const db::FbError&) {
+            throw;  // the database's failure, reported as such
+        } catch (const std::exception& error) {
+            // An amount out of range, a text that is not code page 932: the
+            // user needs to know which asset to look at.
+            throw EAssetError(std::string("資産の内容を処理できないため、減価償却費を計算できません。（") +
+                                  error.what() + "）",
+                              AssetNameOf(rec));
         }
-        if (result.GSHOUHOU == 5) {
+        if (result.NotYetAcquired) {
+            ++m_notYetAcquired;
+        } else if (result.GSHOUHOU == 5) {
             if (result.InPeriod) {
                 costs += row.SYUTOKIN;
                 businessAmounts += row.BusinessAmount;
@@ -188,6 +226,7 @@ TGenkaSyokyakuRec TKojinKessansyoIO::RowFrom(const TGenkaSyokyakuSisanRec& resul
     row.KAITEISYUTOKUKAGAKU = result.KAITEISYUTOKUKAGAKU;
     row.RevisedRate = Money::fromTenThousandths(std::llround(result.RevisedRate * Money::kScale));
     row.SummaryRow = 0;
+    row.JYOBAI = result.JYOBAI;
     if (m_form.general) {
         row.TEIRITU250 = result.TEIRITU250;
         row.TEIRITU200 = result.TEIRITU200;

@@ -27,9 +27,13 @@ public:
     // unless the caller's is active). A failure is reported to the user when
     // this call started the transaction and dropped otherwise; either way Run
     // returns, the lists holding what was built before the failure, and
-    // Completed() tells whether they are whole.
+    // Completed() tells whether they are whole. The exception: an asset whose
+    // values cannot be taken (EAssetError, which names it) is not reported
+    // but thrown on, after the transaction that Run started is closed.
     void Run(int option);
     bool Completed() const { return m_completed; }
+    // Assets of the ledger acquired after the year, left out of both lists.
+    int NotYetAcquiredCount() const { return m_notYetAcquired; }
 
     const TGenkaSyokyakuRecArray& AssetList() const { return m_assetList; }
     const TGenkaSyokyakuRecArray& SmallAssetList() const { return m_smallAssetList; }
@@ -44,6 +48,7 @@ private:
     void InitStatement();
     void BuildGenkaRows();
     int Count(const char* sql, bool withPeriod);
+    std::string AssetNameOf(std::int32_t rec) const;
     TGenkaSyokyakuRec RowFrom(const TGenkaSyokyakuSisanRec& result) const;
     TGenkaSyokyakuRec SmallAssetTotalRow(Money costs, Money businessAmounts) const;
     void CloseTransaction(db::Transaction& transaction) noexcept;
@@ -55,6 +60,7 @@ private:
     TGenkaSyokyakuRecArray m_assetList;
     TGenkaSyokyakuRecArray m_smallAssetList;
     bool m_completed = false;
+    int m_notYetAcquired = 0;
 };
 
 }  // namespace rendo

@@ -1,5 +1,6 @@
 #include "export/TKessansyoReaderSource.h"
 
+#include "depreciation/EAssetError.h"
 #include "depreciation/TFudosanKessansyoIO.h"
 #include "depreciation/TIppanKessansyoIO.h"
 #include "depreciation/TNougyouKessansyoIO.h"
@@ -28,7 +29,12 @@ TKessansyoReaderSource::TKessansyoReaderSource(IKessansyoContext& context, TKess
 
 void TKessansyoReaderSource::Run(int option) {
     m_reader->SetTransaction(m_context.datasetTransaction());
-    m_reader->Run(option);
+    try {
+        m_reader->Run(option);
+    } catch (const EAssetError& e) {
+        throw EDataExportError(e.what(), "資産名:" + e.AssetName,
+                               EDataExportError::kAssetIncomplete);
+    }
     if (!m_reader->Completed()) {
         throw EDataExportError(
             "減価償却資産の計算を完了できなかったため、中間ファイルを作成できません。",

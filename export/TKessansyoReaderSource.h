@@ -17,12 +17,14 @@ public:
     TKessansyoReaderSource(IKessansyoContext& context, TKessansyoKind kind);
 
     // Throws EDataExportError when the reader stopped on a failure (the
-    // reader has already reported it).
+    // reader has already reported it), and with code 4 for an asset whose
+    // values cannot be taken, as for an asset without acquisition date.
     void Run(int option) override;
     const TGenkaSyokyakuRecArray& AssetList() const override { return m_reader->AssetList(); }
     const TGenkaSyokyakuRecArray& SmallAssetList() const override {
         return m_reader->SmallAssetList();
     }
+    int NotYetAcquiredCount() const override { return m_reader->NotYetAcquiredCount(); }
 
     // The factory that the export installs for a data module.
     static TKessansyoFactory FactoryFor(IKessansyoContext& context);

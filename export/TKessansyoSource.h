@@ -29,13 +29,16 @@ public:
     virtual ~TKessansyoSource() = default;
 
     // Loads the statement (the export passes option 0) and with it the
-    // depreciation rows of every asset.
+    // depreciation rows of every asset. Throws EDataExportError (code 4)
+    // naming an asset whose stored values cannot be taken.
     virtual void Run(int option) = 0;
     // Every asset whose method is not 5 in ledger order, possibly ending with
     // the reader's own small-asset total row (method 5).
     virtual const TGenkaSyokyakuRecArray& AssetList() const = 0;
     // The small-amount assets (method 5) acquired within the fiscal year.
     virtual const TGenkaSyokyakuRecArray& SmallAssetList() const = 0;
+    // Assets acquired after the fiscal year, in neither list.
+    virtual int NotYetAcquiredCount() const { return 0; }
 };
 
 using TKessansyoFactory = std::function<std::unique_ptr<TKessansyoSource>(TKessansyoKind)>;

@@ -159,20 +159,24 @@ TST14_G_ITEM2 TST14_G_ITEM2::FromAsset(const TGenkaSyokyakuRec& asset, int hasuu
 
 TST14_G_ITEM2 TST14_G_ITEM2::SmallAssetSummary(const TGenkaSyokyakuRecArray& smallAssets,
                                                Date periodFrom, int hasuuMode) {
-    // Each asset's business share is rounded on its own before it is added.
-    Money total;
+    // The acquisition cost is the whole cost of the assets; only the amount
+    // taken into expenses is the business share. Each asset's share is
+    // rounded on its own before it is added.
+    Money cost;
+    Money businessShare;
     for (const TGenkaSyokyakuRec& asset : smallAssets) {
-        total += roundedProduct(asset.SYUTOKIN, asset.JIGYOUWARIAI, 100, hasuuMode);
+        cost += asset.SYUTOKIN;
+        businessShare += roundedProduct(asset.SYUTOKIN, asset.JIGYOUWARIAI, 100, hasuuMode);
     }
     TST14_G_ITEM2 item;
     item.SISANMEI = "少額減価償却資産";
     const TWarekiRec yearStart = wareki(periodFrom);
     item.SYUTOKUNENGETU_GENGO = yearStart.EraName;
     item.SYUTOKUNENGETU_NEN = std::to_string(yearStart.Year);
-    item.SYUTOKUKINGAKU = YenOrEmptyText(total);
+    item.SYUTOKUKINGAKU = YenOrEmptyText(cost);
     item.SYOUKYAKUHOUHOU = "6";
     item.SYOUKYAKUMEI = "少額";
-    item.HITUYOUKEIHISANNYUUGAKU = YenOrEmptyText(total);
+    item.HITUYOUKEIHISANNYUUGAKU = YenOrEmptyText(businessShare);
     item.TEKIYOU_JYOUDAN = "措法28の2";
     item.TEKIYOU_GEDAN = "（明細は別途保管）";
     return item;

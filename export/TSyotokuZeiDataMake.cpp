@@ -21,6 +21,25 @@ int TSyotokuZeiDataMake::CountItems(const TGenkaSyokyakuRecArray& assetList,
     return count + (smallAssetList.empty() ? 0 : 1);
 }
 
+std::vector<std::string> TSyotokuZeiDataMake::OutOfDateAssets(
+    const TGenkaSyokyakuRecArray& assetList) {
+    std::vector<std::string> names;
+    for (const TGenkaSyokyakuRec& asset : assetList) {
+        if (asset.GSHOUHOU == kSmallAmountMethod) {
+            continue;
+        }
+        const bool totalDiffers = asset.FUTUSYOUKIN + asset.WARISYOUKIN != asset.SYOUKINKEI;
+        // A retired or sold asset leaves the books; what the ledger keeps as
+        // its closing value then is the product's own affair.
+        const bool closingDiffers =
+            asset.JYOBAI == 0 && asset.OpeningValue - asset.SYOUKINKEI != asset.MATUMISYOUKIN;
+        if (totalDiffers || closingDiffers) {
+            names.push_back(asset.MEISYOU);
+        }
+    }
+    return names;
+}
+
 void TSyotokuZeiDataMake::BuildItems(const TGenkaSyokyakuRecArray& assetList,
                                      const TGenkaSyokyakuRecArray& smallAssetList) {
     Items.clear();

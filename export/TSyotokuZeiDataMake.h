@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "depreciation/Date.h"
@@ -34,6 +35,12 @@ public:
     // there are small-amount assets of the year.
     static int CountItems(const TGenkaSyokyakuRecArray& assetList,
                           const TGenkaSyokyakuRecArray& smallAssetList);
+    // Names of the ordinary assets whose stored figures do not follow from
+    // the recomputed ordinary depreciation: the stored total is not the
+    // ordinary plus the additional depreciation, or (for an asset still
+    // held) the closing book value is not the opening value less the total.
+    // The file keeps the stored figures, which the accounting product shows.
+    static std::vector<std::string> OutOfDateAssets(const TGenkaSyokyakuRecArray& assetList);
     // Fills Items in that order.
     void BuildItems(const TGenkaSyokyakuRecArray& assetList,
                     const TGenkaSyokyakuRecArray& smallAssetList);

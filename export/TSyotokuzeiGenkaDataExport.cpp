@@ -23,6 +23,8 @@ std::optional<TKessansyoKind> TSyotokuzeiGenkaDataExport::ReaderKindOf(int codeT
 void TSyotokuzeiGenkaDataExport::ExportData(TXmlSaveDoc& doc) {
     // The maker, and with it the reader, goes at the end of this call, also
     // when a step fails.
+    NotYetAcquiredCount = 0;
+    OutOfDateAssets.clear();
     TSyotokuZeiDataMake maker;
     maker.HasuuMode = HasuuMode;
     maker.PeriodFrom = PeriodFrom;
@@ -41,6 +43,25 @@ void TSyotokuzeiGenkaDataExport::ExportData(TXmlSaveDoc& doc) {
     }
     maker.Reader->Run(0);
     maker.WriteItems(doc, maker.Reader->AssetList(), maker.Reader->SmallAssetList());
+    NotYetAcquiredCount = maker.Reader->NotYetAcquiredCount();
+    OutOfDateAssets = TSyotokuZeiDataMake::OutOfDateAssets(maker.Reader->AssetList());
+}
+
+std::string TSyotokuzeiGenkaDataExport::FindingsText() const {
+    std::string text;
+    if (NotYetAcquiredCount > 0) {
+        text += "会計期間より後に取得した資産 " + std::to_string(NotYetAcquiredCount) +
+                " 件は、この年度の中間ファイルに含めていません。\n";
+    }
+    if (!OutOfDateAssets.empty()) {
+        text +=
+            "次の資産は、計算した普通償却費と会計データに登録された償却費合計または期末帳簿価額が"
+            "合いません。\n会計データの減価償却を最新の状態にしてから、もう一度作成してください。\n";
+        for (const std::string& name : OutOfDateAssets) {
+            text += "資産名:" + name + "\n";
+        }
+    }
+    return text;
 }
 
 }  // namespace rendo

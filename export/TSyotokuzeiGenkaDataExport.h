@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "export/TComDataExport.h"
 #include "export/TKessansyoSource.h"
@@ -26,10 +28,22 @@ public:
     static std::optional<TKessansyoKind> ReaderKindOf(int codeType);
 
     // Loads the statement and writes DATA. Throws EDataExportError (code 4)
-    // for an asset without acquisition date; failures of the reader pass
+    // for an asset without acquisition date or with stored values outside
+    // their sound ranges; failures of the reader pass
     // through; std::logic_error when a reader is needed and no factory is
     // installed.
     void ExportData(TXmlSaveDoc& doc) override;
+
+    // What the last ExportData found in the ledger that the user should
+    // hear of before the file is used; the file is complete all the same.
+    // Assets acquired after the year (left out of the file):
+    int NotYetAcquiredCount = 0;
+    // Names of the assets whose stored figures do not follow from the
+    // recomputed depreciation: the ledger has not been brought up to date.
+    std::vector<std::string> OutOfDateAssets;
+    // Both as lines for the user (standard error, the wizard's summary
+    // page); empty when there is nothing to say.
+    std::string FindingsText() const;
 
 private:
     TKessansyoFactory m_readerFactory;

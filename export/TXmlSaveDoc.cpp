@@ -51,7 +51,7 @@ std::string checkedText(std::string_view text) {
     if (!platform::isValidUtf8(escaped)) {
         throw std::runtime_error("text is not UTF-8: " + escaped);
     }
-    return escaped;
+    return TXmlSaveDoc::WithoutForbiddenCharacters(escaped);
 }
 
 template <typename T>
@@ -88,6 +88,36 @@ std::string TXmlSaveDoc::EscapeXmlText(std::string_view text) {
     out = platform::replaceAll(out, ">", "&gt;");
     out = platform::replaceAll(out, "\"", "&quot;");
     return platform::replaceAll(out, "'", "&apos;");
+}
+
+std::string TXmlSaveDoc::WithoutForbiddenCharacters(std::string text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') {
+            text[i] = ' ';
+        } else if (byte == 0xEF && i + 2 < text.size() &&
+                   static_cast<unsigned char>(text[i + 1]) == 0xBF &&
+                   (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE) {
+            // U+FFFE and U+FFFF, three bytes, become one blank.
+            text.replace(i, 3, " ");
+        }
+    }
+    return text;
+}
+
+void TXmlSaveDoc::CheckWellFormed(std::string_view utf8Text) {
+    // The encoding is given, so that the declaration (which names the file's
+    // own encoding) does not apply to these UTF-8 bytes.
+    xmlDocPtr parsed = xmlReadMemory(utf8Text.data(), static_cast<int>(utf8Text.size()),
+                                     "intermediate.xml", "UTF-8",
+                                     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
+                                         XML_PARSE_HUGE);
+    if (parsed == nullptr) {
+        const xmlError* error = xmlGetLastError();
+        throw std::runtime_error(std::string("the XML document is not well-formed: ") +
+                                 (error && error->message ? error->message : "unknown error"));
+    }
+    xmlFreeDoc(parsed);
 }
 
 TXmlElement TXmlSaveDoc::SetRootNode(std::string_view name, std::string_view namespaceUri) {
@@ -187,6 +217,7 @@ std::string TXmlSaveDoc::serialise() const {
 
 void TXmlSaveDoc::SaveToFile(const std::string& fileName) const {
     const std::string text = serialise();
+    CheckWellFormed(text);
     platform::writeFileAtomically(fileName, m_cp932 ? platform::utf8ToCp932(text) : text);
 }
 

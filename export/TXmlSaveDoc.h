@@ -38,13 +38,23 @@ public:
     TXmlSaveDoc& operator=(const TXmlSaveDoc&) = delete;
 
     // Writes the whole document to `fileName` through a temporary file and a
-    // rename: a failure leaves the old file, or none. The document stays as
+    // rename: a failure leaves the old file, or none. The document is read
+    // back by the XML parser first; one it would reject is never written. The document stays as
     // it is, so a second save writes the same bytes again.
     void SaveToFile(const std::string& fileName) const;
 
     // "&", "<", ">", '"' and "'" as entities, the ampersand first so that the
     // entities made for the others are not escaped again.
     static std::string EscapeXmlText(std::string_view text);
+
+    // Every character that XML 1.0 does not allow in a document (the control
+    // characters other than tab, line feed and carriage return, U+FFFE and
+    // U+FFFF) becomes a blank, so that a remark holding an escape character
+    // never makes the file unreadable. Every text passes through this.
+    static std::string WithoutForbiddenCharacters(std::string text);
+    // Throws std::runtime_error unless `utf8Text` is a well-formed XML
+    // document; SaveToFile checks every document before it writes it.
+    static void CheckWellFormed(std::string_view utf8Text);
 
     // Creates the document element (in `namespaceUri` when not empty).
     TXmlElement SetRootNode(std::string_view name, std::string_view namespaceUri);

@@ -260,7 +260,7 @@ TSampleDataset general() {
          .SYUTODATE = ymd(2022, 1, 1),
          .SYUTOKIN = 50000,
          .KISYUMISYOUKIN = 50000},
-        // dated after the year: taken as acquired on its first day, 300,000 x 0.200
+        // dated after the year: not part of the year, left out of the file
         {.REC = 124,
          .KANRI = "0024",
          .MEISYOU = "翌年度取得予定",

@@ -169,6 +169,7 @@ TEST_F(CommandLineExport, TheFileOfEverySampleDatasetIsItsGoldenFile) {
         std::string password;
         const char* golden;
         std::string summary = "";  // printed after the path with --summary
+        std::string err = "";
     } const cases[] = {
         // The totals are the sums of the golden file's items.
         {"general business with every depreciation case, summarised",
@@ -178,11 +179,13 @@ TEST_F(CommandLineExport, TheFileOfEverySampleDatasetIsItsGoldenFile) {
          "general.xml",
          "  顧問先名            : 山田太郎\n"
          "  事業年度            : 2024年1月1日～2024年12月31日（令和6年1月1日～令和6年12月31日）\n"
-         "  減価償却資産        : 25 件（うち少額減価償却資産の集計 1 件）\n"
-         "  取得価額の合計      : 18,292,035 円\n"
-         "  普通償却費の合計    : 1,440,857 円\n"
-         "  必要経費算入額の合計: 1,551,388 円\n"
-         "  未償却残高の合計    : 4,160,131 円\n"},
+         "  減価償却資産        : 24 件（うち少額減価償却資産の集計 1 件）\n"
+         "  取得価額の合計      : 18,017,036 円\n"
+         "  普通償却費の合計    : 1,380,857 円\n"
+         "  必要経費算入額の合計: 1,491,388 円\n"
+         "  未償却残高の合計    : 3,920,131 円\n",
+         // The asset dated after the year is left out, and the user hears of it.
+         "会計期間より後に取得した資産 1 件は、この年度の中間ファイルに含めていません。\n"},
         {"real estate, chosen by its folder",
          {"--data-dir", joinPath(m_installation.dataDir, "data/0002")},
          kOperator,
@@ -209,7 +212,7 @@ TEST_F(CommandLineExport, TheFileOfEverySampleDatasetIsItsGoldenFile) {
         const ProgramResult result = m_run(arguments, c.password);
         EXPECT_EQ(result.exitCode, TCommandLineExport::kCreated);
         EXPECT_EQ(result.out, file + "\n" + c.summary);
-        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.err, c.err);
         EXPECT_TRUE(platform::readFileBytes(file) == golden(c.golden))
             << "compare " << file << " with tests/app/golden/" << c.golden;
     }
@@ -361,34 +364,29 @@ TEST_F(CommandLineExport, EverySampleAssetShowsItsCaseInTheFile) {
                {"FUTUUSYOUKYAKUHI", "0"},
                {"MISYOUKYAKUZANDAKA", "50000"}}},
              {21,
-              "dated after the year: acquired on its first day, 300,000 x 0.200",
-              {{"SYUTOKUNENGETU_NEN", "6"},
-               {"SYUTOKUNENGETU_TUKI", "1"},
-               {"KISYUTYOUBOKAKAKU", "300000"},
-               {"FUTUUSYOUKYAKUHI", "60000"}}},
-             {22,
               "first day of 令和: 750,000 x 0.067",
               {{"SYUTOKUNENGETU_GENGO", "令和"},
                {"SYUTOKUNENGETU_NEN", "1"},
                {"SYUTOKUNENGETU_TUKI", "5"},
                {"FUTUUSYOUKYAKUHI", "50250"}}},
-             {23,
+             {22,
               "last day of 平成; 100,000 would reach the book value",
               {{"SYUTOKUNENGETU_GENGO", "平成"},
                {"SYUTOKUNENGETU_NEN", "31"},
                {"SYUTOKUNENGETU_TUKI", "4"},
                {"FUTUUSYOUKYAKUHI", "99999"}}},
-             {24,
+             {23,
               "80 % of 12,345 yen",
               {{"FUTUUSYOUKYAKUHI", "12345"}, {"HITUYOUKEIHISANNYUUGAKU", "9876"}}},
-             {25,
-              "small assets of the year: 100,000 + 50,001 x 50 % (25,000.5 truncated); the "
-              "earlier year's one is in neither list",
+             {24,
+              "small assets of the year: cost 100,000 + 50,001; into expenses 100,000 + "
+              "50,001 x 50 % (25,000.5 truncated); the earlier year's one is in neither list; "
+              "the ordinary asset dated after the year is left out",
               {{"SISANMEI", "少額減価償却資産"},
                {"SYUTOKUNENGETU_GENGO", "令和"},
                {"SYUTOKUNENGETU_NEN", "6"},
                {"SYUTOKUNENGETU_TUKI", ""},
-               {"SYUTOKUKINGAKU", "125000"},
+               {"SYUTOKUKINGAKU", "150001"},
                {"SYOUKYAKUHOUHOU", "6"},
                {"SYOUKYAKUMEI", "少額"},
                {"HITUYOUKEIHISANNYUUGAKU", "125000"},
@@ -434,8 +432,8 @@ TEST_F(CommandLineExport, EverySampleAssetShowsItsCaseInTheFile) {
                {"HITUYOUKEIHISANNYUUGAKU", "334"}}},
              {4, "old declining balance: 100,000 x 0.250", {{"FUTUUSYOUKYAKUHI", "25000"}}},
              {5,
-              "small asset at 70 %: 69,999.3 rounded up",
-              {{"SYUTOKUKINGAKU", "70000"}, {"HITUYOUKEIHISANNYUUGAKU", "70000"}}},
+              "small asset at 70 %: cost 99,999; 69,999.3 rounded up into expenses",
+              {{"SYUTOKUKINGAKU", "99999"}, {"HITUYOUKEIHISANNYUUGAKU", "70000"}}},
          }},
         {TSampleCatalogue::kShortYear,
          kOperator,
@@ -644,6 +642,81 @@ TEST_F(CommandLineExport, TheFileNeverReplacesADatabaseOrAFileThatIsNotAnInterme
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_TRUE(platform::readFileBytes(earlier) == golden("general.xml"));
     EXPECT_EQ(platform::IniFile(settings).readString("SYOTOKUZEI_G", "EXPORTFILE"), link);
+}
+
+TEST_F(CommandLineExport, OddLedgersGiveAFileThatParsesOrARefusalNamingTheAsset) {
+    struct Case {
+        const char* what;
+        int dataNo;
+        int exitCode;
+        std::string err;
+        std::vector<std::pair<std::string, std::string>> fields;  // of the only item
+    } const cases[] = {
+        {"control characters in a name and a remark become blanks",
+         TestInstallation::kControlCharacters,
+         TCommandLineExport::kCreated,
+         "",
+         {{"SISANMEI", "色付き [31m備品"}, {"TEKIYOU_JYOUDAN", "備考 あり"}}},
+        {"a calendar year closing on the 20th is twelve months: 500,000 x 0.200",
+         TestInstallation::kClosingOnThe20th,
+         TCommandLineExport::kCreated,
+         "",
+         {{"SYOUKYAKUKIKAN", "12"}, {"FUTUUSYOUKYAKUHI", "100000"}}},
+        {"depreciation months from 13 to 0",
+         TestInstallation::kAbsurdMonths,
+         TCommandLineExport::kFailed,
+         std::string("資産の償却期間（13月～0月）が正しくないため、減価償却費を計算できません。"
+                     "\n資産名:") +
+             TestInstallation::kAbsurdAsset + "\n\n中間ファイルの作成に失敗しました。\n",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = m_dir.file("odd.xml");
+        std::filesystem::remove(file);
+        const ProgramResult result = exportData(std::to_string(c.dataNo), file);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_EQ(result.err, c.err);
+        if (c.exitCode != TCommandLineExport::kCreated) {
+            EXPECT_FALSE(platform::fileExists(file));
+            continue;
+        }
+        const std::vector<Item> items = itemsOf(platform::readFileBytes(file).value_or(""));
+        ASSERT_EQ(items.size(), 1u);
+        for (const auto& [name, expected] : c.fields) {
+            EXPECT_EQ(fieldOf(items.front(), name), expected) << name;
+        }
+    }
+}
+
+TEST_F(CommandLineExport, ALedgerNotBroughtUpToDateIsNamedAndRefusedWhenStrict) {
+    const std::string warning =
+        "次の資産は、計算した普通償却費と会計データに登録された償却費合計または期末帳簿価額が"
+        "合いません。\n会計データの減価償却を最新の状態にしてから、もう一度作成してください。\n"
+        "資産名:" +
+        std::string(TestInstallation::kOutOfDateAsset) + "\n";
+    const std::string file = m_dir.file("out-of-date.xml");
+    const std::vector<std::string> arguments{
+        "--export", "--operator", kOperator, "--data-no",
+        std::to_string(TestInstallation::kOutOfDate), "--output", file};
+
+    std::vector<std::string> strict = arguments;
+    strict.push_back("--strict");
+    ProgramResult result = m_run(strict, kOperatorPassword);
+    EXPECT_EQ(result.exitCode, TCommandLineExport::kStopped);
+    EXPECT_EQ(result.err, warning + "--strict が指定されているため、中間ファイルを作成しません。\n");
+    EXPECT_FALSE(platform::fileExists(file));
+
+    // Without --strict the file keeps the stored figures, which the
+    // accounting product shows, and the user is told which asset to update.
+    result = m_run(arguments, kOperatorPassword);
+    EXPECT_EQ(result.exitCode, TCommandLineExport::kCreated);
+    EXPECT_EQ(result.err, warning);
+    const std::vector<Item> items = itemsOf(platform::readFileBytes(file).value_or(""));
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(fieldOf(items[1], "FUTUUSYOUKYAKUHI"), "100000");
+    EXPECT_EQ(fieldOf(items[1], "HITUYOUKEIHISANNYUUGAKU"), "90000");
+    EXPECT_EQ(fieldOf(items[1], "MISYOUKYAKUZANDAKA"), "210000");
 }
 
 TEST_F(CommandLineExport, OperatorCodesUpToNineAreRefusedBeforeTheDatabase) {

@@ -77,6 +77,28 @@ TestInstallation TestInstallation::Build(const std::string& root, const std::str
     longYear.KIMATU = 2025y / 1 / 31;
     longYear.assets = {straightLine(1, "事務机")};
     sample.AddDataset(longYear);
+
+    TSampleDataset controls = individual(kControlCharacters, "制御文字商店");
+    controls.assets = {straightLine(1, "色付き\x1B[31m備品")};
+    controls.assets.back().TEKIYO = "備考\x01あり";
+    sample.AddDataset(controls);
+
+    TSampleDataset absurd = individual(kAbsurdMonths, "異常値商店");
+    absurd.assets = {straightLine(1, "普通の備品"), straightLine(2, kAbsurdAsset)};
+    absurd.assets.back().SYOUKIKANSTR = 13;
+    absurd.assets.back().SYOUKIKANEND = 0;
+    sample.AddDataset(absurd);
+
+    // 500,000 x 0.200 = 100,000 computed; 90,000 stored.
+    TSampleDataset outOfDate = individual(kOutOfDate, "未更新商店");
+    outOfDate.assets = {straightLine(1, "更新済みの備品"), straightLine(2, kOutOfDateAsset)};
+    outOfDate.assets.back().FUTUSYOUKIN = 90000;
+    sample.AddDataset(outOfDate);
+
+    TSampleDataset closing20 = individual(kClosingOnThe20th, "二十日締め商店");
+    closing20.SIME = 20;
+    closing20.assets = {straightLine(1, "事務机")};
+    sample.AddDataset(closing20);
     return installation;
 }
 

@@ -13,6 +13,17 @@ struct TestInstallation {
     static constexpr const char* kUndatedAsset = "取得日未入力の備品";
     // A fiscal year of thirteen accounting months.
     static constexpr int kThirteenMonths = 9;
+    // Names and remarks holding control characters.
+    static constexpr int kControlCharacters = 10;
+    // An asset whose depreciation months run from 13 to 0.
+    static constexpr int kAbsurdMonths = 11;
+    static constexpr const char* kAbsurdAsset = "月数不正の備品";
+    // A ledger not brought up to date: the stored ordinary depreciation of
+    // one asset (and so its total and closing value) is not the computed one.
+    static constexpr int kOutOfDate = 12;
+    static constexpr const char* kOutOfDateAsset = "未更新の備品";
+    // A calendar year whose accounting months close on the 20th.
+    static constexpr int kClosingOnThe20th = 13;
 
     std::string commonAppData;  // RENDO_COMMON_APPDATA of the programs
     std::string registryFile;   // RENDO_REGISTRY

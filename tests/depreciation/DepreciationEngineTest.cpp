@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "depreciation/DepreciationEngine.h"
+#include "depreciation/EAssetError.h"
 #include "depreciation/EDepreciationError.h"
 
 namespace rendo {
@@ -261,12 +262,17 @@ TEST(DepreciationEngine, WorkedExamplesOfTheRules) {
 // user typed in (input flags).
 TEST(DepreciationEngine, AssemblesTheRecordFromTheLedgerRow) {
     const Case cases[] = {
-        {"acquired after the year's end: counts as acquired on its first day",
-         [](Fixture& f) { f.asset(1, 10, 1'000'000, 2021y / 2 / 1); }, 100'000, 0.100, 0,
+        {"acquired after the year's end: not yet acquired, nothing in the year",
+         [](Fixture& f) {
+             f.asset(1, 10, 1'000'000, 2021y / 2 / 1);
+             f.row.SYOUKIKANSTR = 13;  // nor are its stored figures looked at
+         },
+         0, 0, 0,
          [](const TGenkaSyokyakuSisanRec& rec) {
-             EXPECT_TRUE(rec.InPeriod);
-             EXPECT_EQ(isoText(rec.AcqDate), "2020-01-01");
-             EXPECT_EQ(rec.OpeningValue, yen(1'000'000));
+             EXPECT_TRUE(rec.NotYetAcquired);
+             EXPECT_FALSE(rec.InPeriod);
+             EXPECT_EQ(isoText(rec.AcqDate), "2021-02-01");
+             EXPECT_EQ(rec.OpeningValue, Money{});
          }},
         {"no acquisition date: before the year, old rules",
          [](Fixture& f) {
@@ -445,6 +451,74 @@ TEST(DepreciationEngine, RefusesAFiscalYearOfMoreThanTwelveMonths) {
     f.fiscalYear(2020y / 1 / 1, 2021y / 1 / 31);
     f.asset(5, 0, 100'000, 2020y / 5 / 1);
     EXPECT_THROW(f.calc(), EDepreciationError);
+}
+
+// Values outside their sound ranges stop the calculation before any figure,
+// naming the asset; the edges of each range still compute.
+TEST(DepreciationEngine, RefusesStoredValuesOutsideTheirRangesNamingTheAsset) {
+    struct Case {
+        const char* what;
+        void (*setUp)(Fixture&);
+        const char* message;  // empty: computed
+    } const cases[] = {
+        {"months 13 to 0", [](Fixture& f) { f.row.SYOUKIKANSTR = 13, f.row.SYOUKIKANEND = 0; },
+         "資産の償却期間（13月～0月）が正しくないため、減価償却費を計算できません。"},
+        {"months 0 to 13", [](Fixture& f) { f.row.SYOUKIKANSTR = 0, f.row.SYOUKIKANEND = 13; },
+         "資産の償却期間（0月～13月）が正しくないため、減価償却費を計算できません。"},
+        {"months near the integer limit",
+         [](Fixture& f) { f.row.SYOUKIKANSTR = -2147483647 - 1, f.row.SYOUKIKANEND = 2147483647; },
+         "資産の償却期間（-2147483648月～2147483647月）が正しくないため、減価償却費を計算できま"
+         "せん。"},
+        {"first month after the last", [](Fixture& f) { f.row.SYOUKIKANSTR = 7, f.row.SYOUKIKANEND = 6; },
+         "資産の償却期間（7月～6月）が正しくないため、減価償却費を計算できません。"},
+        {"one month, the last", [](Fixture& f) { f.row.SYOUKIKANSTR = 12; }, ""},
+        {"business share 1000 %", [](Fixture& f) { f.row.JIGYOUWARIAI = yen(1000); },
+         "資産の事業専用割合（1000%）が正しくないため、減価償却費を計算できません。"},
+        {"business share -0.5 %", [](Fixture& f) { f.row.JIGYOUWARIAI = rate(-0.5); },
+         "資産の事業専用割合（-0.5%）が正しくないため、減価償却費を計算できません。"},
+        {"business share 0 and 100 are sound", [](Fixture& f) { f.row.JIGYOUWARIAI = Money{}; },
+         ""},
+        {"a negative cost", [](Fixture& f) { f.row.SYUTOKIN = yen(-1'500); },
+         "資産の取得価額（-1500）が正しくないため、減価償却費を計算できません。"},
+        {"a negative closing value", [](Fixture& f) { f.row.MATUMISYOUKIN = yen(-1); },
+         "資産の期末帳簿価額（-1）が正しくないため、減価償却費を計算できません。"},
+        {"a negative typed-in depreciation",
+         [](Fixture& f) {
+             f.row.ISINPFUTUSYOUKIN = 1;
+             f.row.FUTUSYOUKIN = yen(-5);
+         },
+         "資産の普通償却費（-5）が正しくないため、減価償却費を計算できません。"},
+        {"a negative stored depreciation that is recomputed anyway",
+         [](Fixture& f) { f.row.FUTUSYOUKIN = yen(-5); }, ""},
+        {"acquired in year 1", [](Fixture& f) { f.row.SYUTODATE = 1y / 4 / 1; },
+         "資産の取得年月日（0001-04-01）が正しくないため、減価償却費を計算できません。"},
+        {"acquired on the first day of 明治", [](Fixture& f) { f.row.SYUTODATE = 1868y / 1 / 1; },
+         ""},
+        {"sold in 1700", [](Fixture& f) {
+             f.row.JYOBAI = 2;
+             f.row.GENSYODATE = 1700y / 1 / 1;
+         },
+         "資産の除却・売却日（1700-01-01）が正しくないため、減価償却費を計算できません。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        f.asset(1, 10, 1'000'000, 2015y / 1 / 1);
+        f.heldBefore(500'000);
+        f.row.MEISYOU = "検査用の備品";
+        c.setUp(f);
+        if (*c.message == '\0') {
+            EXPECT_NO_THROW(f.calc());
+            continue;
+        }
+        try {
+            f.calc();
+            ADD_FAILURE() << "computed";
+        } catch (const EAssetError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+            EXPECT_EQ(e.AssetName, "検査用の備品");
+        }
+    }
 }
 
 TEST(DepreciationEngine, TransitionPeriodsAroundTheStartOfThe200PercentRules) {

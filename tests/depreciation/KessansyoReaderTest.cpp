@@ -237,8 +237,7 @@ TEST_F(KessansyoReader, EveryAssetGoesWhereTheCalculatorPutsItInLedgerOrder) {
          .MEISYOU = "今年の少額",
          .GSHOUHOU = 5,
          .SYUTODATE = 2024y / 3 / 1},
-        // Dated after the year: counted by neither count query, yet acquired
-        // on the year's first day for the calculator.
+        // Acquired after the year: not part of it, in neither list, counted.
         {.REC = 7,
          .KANRI = "0006",
          .MEISYOU = "翌年の少額",
@@ -256,9 +255,8 @@ TEST_F(KessansyoReader, EveryAssetGoesWhereTheCalculatorPutsItInLedgerOrder) {
               (std::vector<std::string>{"方法なし", "同番号で先のREC", "売却済み", "除却済み",
                                         "償却済み"}));
     EXPECT_EQ(reader->AssetList().front().GSHOUHOU, 0);
-    EXPECT_EQ(namesOf(reader->SmallAssetList()),
-              (std::vector<std::string>{"今年の少額", "翌年の少額"}));
-    EXPECT_EQ(reader->SmallAssetList().back().AcqDate, m_context.inf.KISHU);
+    EXPECT_EQ(namesOf(reader->SmallAssetList()), (std::vector<std::string>{"今年の少額"}));
+    EXPECT_EQ(reader->NotYetAcquiredCount(), 1);
     EXPECT_TRUE(reader->Statement().HasSmallAssetTotal);
     EXPECT_FALSE(reader->Statement().GenkaOverflow);
 }

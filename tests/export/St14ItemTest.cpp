@@ -369,27 +369,38 @@ TEST(St14Item, SmallAssetSummary) {
         rendo::TGenkaSyokyakuRecArray rows;
         int hasuuMode;
         rendo::Date periodFrom;
-        const char* amount;
+        const char* cost;    // SYUTOKUKINGAKU: the whole cost
+        const char* amount;  // HITUYOUKEIHISANNYUUGAKU: the business share
         const char* eraYear;
     } cases[] = {
-        // 100,000 + 25,000.5 truncated on its own row.
+        // 100,000 + 25,000.5 truncated on its own row; the cost is the
+        // whole 150,001, not the share.
         {"each row rounded before it is added",
          {small(100000, 100), small(50001, 50)},
          0,
          2024y / 1 / 1,
+         "150001",
          "125000",
          "6"},
-        {"rounded half", {small(100000, 100), small(50001, 50)}, 1, 2024y / 1 / 1, "125001", "6"},
-        {"nothing for the business gives empty amounts",
+        {"rounded half",
+         {small(100000, 100), small(50001, 50)},
+         1,
+         2024y / 1 / 1,
+         "150001",
+         "125001",
+         "6"},
+        {"nothing for the business: the cost stays, the amount is empty",
          {small(30000, 0)},
          0,
          2024y / 1 / 1,
+         "30000",
          "",
          "6"},
         {"fiscal year starting on an era's first day",
          {small(30000, 100)},
          0,
          2019y / 5 / 1,
+         "30000",
          "30000",
          "1"},
     };
@@ -405,7 +416,7 @@ TEST(St14Item, SmallAssetSummary) {
         expected["SISANMEI"] = "少額減価償却資産";
         expected["SYUTOKUNENGETU_GENGO"] = "令和";
         expected["SYUTOKUNENGETU_NEN"] = c.eraYear;
-        expected["SYUTOKUKINGAKU"] = c.amount;
+        expected["SYUTOKUKINGAKU"] = c.cost;
         expected["SYOUKYAKUHOUHOU"] = "6";
         expected["SYOUKYAKUMEI"] = "少額";
         expected["HITUYOUKEIHISANNYUUGAKU"] = c.amount;

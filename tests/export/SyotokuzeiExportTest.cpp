@@ -227,14 +227,15 @@ TEST(SyotokuzeiGenkaDataExport, WritesTheWholeIntermediateFile) {
         sisan(2, {"パソコン", "",      "",  "令和",  "5",     "7",     "180000", "", "120000",
                   "180000",   "3",     "",  "",      "",      "1/3",   "",       "", "12",
                   "",         "60000", "0", "100.0", "60000", "60000", "一括",   ""}) +
-        // 50,000 x 100 % + 80,000 x 50 %, dated by the first day of the year.
+        // Cost 50,000 + 80,000; into expenses 50,000 x 100 % + 80,000 x 50 %;
+        // dated by the first day of the year.
         sisan(3, {"少額減価償却資産",
                   "",
                   "",
                   "令和",
                   "6",
                   "",
-                  "90000",
+                  "130000",
                   "",
                   "",
                   "",

@@ -124,3 +124,33 @@ TEST(XmlSaveDoc, RefusesWhatWouldNotBeXml) {
     EXPECT_THROW(doc.AddTextNode(root, "NAME", "\xF4\x90\x80\x80"), std::runtime_error)
         << "above U+10FFFF";
 }
+
+TEST(XmlSaveDoc, CharactersThatXmlDoesNotAllowBecomeBlanks) {
+    TempDir dir;
+    TXmlSaveDoc doc("1.0", "Shift_JIS", "");
+    doc.SetRootNode("REPORT", "");
+    TXmlElement data = doc.AddNode(nullptr, "DATA", "Note", "a\x01z");
+    doc.AddTextNode(data, "ESC", "\x1B[31m赤\x1B[0m");
+    doc.AddTextNode(data, "CONTROLS", std::string("\x00\x08\x0B\x0C\x1F\x7F", 6));
+    doc.AddTextNode(data, "KEPT", "tab\tline\nreturn\r");
+    doc.AddTextNode(data, "NONCHARACTERS", "x\xEF\xBF\xBEy\xEF\xBF\xBFz");
+    doc.SaveToFile(dir.file("out.xml"));
+    const std::string expected =
+        "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n"
+        "<REPORT><DATA Note=\"a z\">"
+        "<ESC> [31m\x90\xD4 [0m</ESC>"
+        "<CONTROLS>     \x7F</CONTROLS>"
+        "<KEPT>tab\tline\nreturn&#13;</KEPT>"
+        "<NONCHARACTERS>x y z</NONCHARACTERS>"
+        "</DATA></REPORT>";
+    EXPECT_EQ(dir.read("out.xml"), expected);
+}
+
+TEST(XmlSaveDoc, ADocumentThatTheParserRejectsIsNeverWritten) {
+    EXPECT_NO_THROW(TXmlSaveDoc::CheckWellFormed("<?xml version=\"1.0\"?>\n<R><X>&amp;</X></R>"));
+    for (const std::string text :
+         {"<R><X></R>", "<R>\x1B</R>", "<R>&undefined;</R>", "<R/><R/>", ""}) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(TXmlSaveDoc::CheckWellFormed(text), std::runtime_error);
+    }
+}
