@@ -233,8 +233,10 @@ TCommandLineExport::TOptions TCommandLineExport::Parse(const std::vector<std::st
     bool exportAsked = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
+        // A value that looks like an option (or "-", standard input or
+        // output to other programs) is a forgotten value, never a file name.
         auto value = [&]() -> std::string {
-            if (i + 1 >= arguments.size()) {
+            if (i + 1 >= arguments.size() || platform::startsWith(arguments[i + 1], "-")) {
                 throw std::invalid_argument(a + " には値が必要です。");
             }
             return arguments[++i];
@@ -420,14 +422,16 @@ int TCommandLineExport::Execute(const TOptions& options, const std::string& prog
     }
     settings.Sys.CurrentDataPath = folder;
 
+    // A dataset that cannot be opened or read (missing, damaged, cut short)
+    // is a failure, not a dataset that does not qualify.
     if (!dm.fnAccDatConnected(settings.Sys.DbHostName, folder, true)) {
         tell("データの接続に失敗しました。");
-        return kStopped;
+        return kFailed;
     }
     session.datasetOpened();
     if (!dm.fnGetAccInfo()) {
         tell("データの接続に失敗しました。");
-        return kStopped;
+        return kFailed;
     }
     switch (dm.CheckDataRight()) {
         case TDM::TDataRight::Granted:

@@ -719,6 +719,23 @@ TEST_F(CommandLineExport, ALedgerNotBroughtUpToDateIsNamedAndRefusedWhenStrict) 
     EXPECT_EQ(fieldOf(items[1], "MISYOUKYAKUZANDAKA"), "210000");
 }
 
+TEST_F(CommandLineExport, ADatasetThatCannotBeOpenedIsAFailureNotARefusal) {
+    const TempDir folders;
+    std::filesystem::create_directories(folders.file("empty"));
+    std::filesystem::create_directories(folders.file("truncated"));
+    folders.write("truncated/hmacc.fdb", "not a database");
+    for (const char* folder : {"empty", "truncated"}) {
+        SCOPED_TRACE(folder);
+        const std::string file = m_dir.file("x.xml");
+        const ProgramResult result = m_run({"--export", "--operator", kOperator, "--data-dir",
+                                            folders.file(folder), "--output", file},
+                                           kOperatorPassword);
+        EXPECT_EQ(result.exitCode, TCommandLineExport::kFailed) << result.err;
+        EXPECT_TRUE(platform::endsWith(result.err, "データの接続に失敗しました。\n")) << result.err;
+        EXPECT_FALSE(platform::fileExists(file));
+    }
+}
+
 TEST_F(CommandLineExport, OperatorCodesUpToNineAreRefusedBeforeTheDatabase) {
     // An installation whose system database is missing: only a logon that
     // reaches for the database can tell.
@@ -790,6 +807,21 @@ TEST(CommandLineOptions, BadOrMissingOptionsAreRefusedWithTheUsage) {
         {"--help", {"--help"}, TCommandLineExport::kCreated, TCommandLineExport::HelpText(), ""},
         {"-h", {"-h"}, TCommandLineExport::kCreated, TCommandLineExport::HelpText(), ""},
         {"--version", {"--version"}, TCommandLineExport::kCreated, "soranis-rendo 1.0.0\n", ""},
+        {"an option where the file name belongs",
+         {"--export", "--operator", "12", "--data-no", "1", "--output", "--summary"},
+         TCommandLineExport::kFailed,
+         "",
+         refusal("--output には値が必要です。")},
+        {"\"-\" as the file name",
+         {"--export", "--operator", "12", "--data-no", "1", "--output", "-"},
+         TCommandLineExport::kFailed,
+         "",
+         refusal("--output には値が必要です。")},
+        {"an option where the dataset folder belongs",
+         {"--export", "--operator", "12", "--data-dir", "--client", "--output", "x.xml"},
+         TCommandLineExport::kFailed,
+         "",
+         refusal("--data-dir には値が必要です。")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
