@@ -15,6 +15,7 @@
 #include "db/Query.h"
 #include "db/SqlScript.h"
 #include "db/Transaction.h"
+#include "depreciation/EAssetError.h"
 #include "depreciation/IKessansyoContext.h"
 #include "depreciation/TFudosanKessansyoIO.h"
 #include "depreciation/TIppanKessansyoIO.h"
@@ -292,6 +293,51 @@ TEST_F(KessansyoReader, OnlyTheGeneralFormCarriesTheTransitionalFlags) {
         // 500,000 x 0.200.
         EXPECT_EQ(row.RateKind, 2);
         EXPECT_EQ(yenOf(row.FUTUSYOUKIN), 100000);
+    }
+}
+
+// An asset the calculation cannot take is not the statement's failure to
+// report: the run throws on, naming the asset, so that the export can say
+// which one to put right.
+TEST_F(KessansyoReader, AnAssetThatCannotBeComputedIsNamedNotReported) {
+    struct Case {
+        const char* what;
+        std::string insert;
+        std::string message;  // the start of it
+        std::string name;
+    } const cases[] = {
+        {"stored months from 13 to 0",
+         "INSERT INTO KS_SISAN (REC, KANRI, MEISYOU, GSHOUHOU, SYUTODATE, SYUTOKIN, TAIYOUYY,"
+         " SYOUKIKANSTR, SYOUKIKANEND) VALUES (1, 'A', '月数不正', 1, '2020-01-01', 1000,"
+         " 10, 13, 0)",
+         "資産の償却期間（13月～0月）", "月数不正"},
+        // A lease of one month over twelve months: twelve times the base,
+        // beyond what a money amount holds.
+        {"an amount out of range deep inside",
+         "INSERT INTO KS_SISAN (REC, KANRI, MEISYOU, GSHOUHOU, SYUTODATE, SYUTOKIN,"
+         " KISYUMISYOUKIN, TAIYOUYY, SYOUKIKANSTR, SYOUKIKANEND) VALUES (1, 'A', '巨額リース', 6,"
+         " '2020-01-01', 900000000000000, 900000000000000, 1, 1, 12)",
+         "資産の内容を処理できないため", "巨額リース"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ledger({});
+        sql(c.insert);
+        m_messages.clear();
+        m_context.reports.clear();
+        const auto reader = readerFor(Form::Ippan, m_context);
+        reader->SetTransaction(m_context.transaction);
+        try {
+            reader->Run(0);
+            ADD_FAILURE() << "the run went through";
+        } catch (const EAssetError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+            EXPECT_EQ(e.AssetName, c.name);
+        }
+        EXPECT_FALSE(reader->Completed());
+        EXPECT_TRUE(m_messages.texts().empty());
+        EXPECT_TRUE(m_context.reports.empty());
+        EXPECT_FALSE(m_context.transaction.active()) << "the transaction the run started is ended";
     }
 }
 
