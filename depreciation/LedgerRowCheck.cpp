@@ -66,9 +66,10 @@ void CheckLedgerRow(const KsSisanRow& row) {
     checkNotNegative(row, row.SYOUKINKEI, "償却費合計");
     checkNotNegative(row, row.MATUMISYOUKIN, "期末帳簿価額");
     checkNotNegative(row, row.SYUTOKUKAGAKUCHOSEI, "取得価額調整額");
-    checkNotNegative(row, row.ISINPKAITEISYUTOKUKAGAKU != 0 ? row.KAITEISYUTOKUKAGAKU_INPUT
-                                                           : row.KAITEISYUTOKUKAGAKU,
-                     "改定取得価額");
+    checkNotNegative(
+        row,
+        row.ISINPKAITEISYUTOKUKAGAKU != 0 ? row.KAITEISYUTOKUKAGAKU_INPUT : row.KAITEISYUTOKUKAGAKU,
+        "改定取得価額");
     // Typed-in values stand in for computed ones, so they are held to the
     // same ranges; a column the calculation recomputes is not read.
     if (row.ISINPSYOURITU != 0) {

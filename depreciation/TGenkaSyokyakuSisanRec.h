@@ -17,8 +17,8 @@ struct TGenkaSyokyakuSisanRec {
     std::int32_t Status = 0;
     Date AcqDate = kNoDate;       // acquisition date
     bool NotYetAcquired = false;  // acquired after the year: nothing of it is in the year
-    Money SYUTOKIN;          // acquisition cost
-    Money OpeningValue;      // SYUTOKIN when acquired in the year, else KISYUMISYOUKIN
+    Money SYUTOKIN;               // acquisition cost
+    Money OpeningValue;           // SYUTOKIN when acquired in the year, else KISYUMISYOUKIN
     std::int32_t GSHOUHOU = 0;
     Money ZANKAHOSYOUGAKU;  // residual value guaranteed under a lease
     Money KISOKIN;          // depreciation base

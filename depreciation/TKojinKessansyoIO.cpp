@@ -170,9 +170,10 @@ void TKojinKessansyoIO::BuildGenkaRows() {
         } catch (const std::exception& error) {
             // An amount out of range, a text that is not code page 932: the
             // user needs to know which asset to look at.
-            throw EAssetError(std::string("資産の内容を処理できないため、減価償却費を計算できません。（") +
-                                  error.what() + "）",
-                              AssetNameOf(rec));
+            throw EAssetError(
+                std::string("資産の内容を処理できないため、減価償却費を計算できません。（") +
+                    error.what() + "）",
+                AssetNameOf(rec));
         }
         if (result.NotYetAcquired) {
             ++m_notYetAcquired;

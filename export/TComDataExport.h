@@ -36,8 +36,8 @@ public:
     TComDataExport& operator=(const TComDataExport&) = delete;
 
     // Reads DATA, KOMONSAKI and (only when LaunchMode is 0) EXPORTFILE of the
-    // prefix's section, EXPORTFILE into ExportFile; a missing file or key gives an empty text. Throws
-    // platform::IniError when the file exists but cannot be read.
+    // prefix's section, EXPORTFILE into ExportFile; a missing file or key gives an empty text.
+    // Throws platform::IniError when the file exists but cannot be read.
     void LoadTargetSettings();
     // Writes the same keys, creating file and section when needed;
     // EXPORTFILE is the last file that SaveToExportFile created. Throws

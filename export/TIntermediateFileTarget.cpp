@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 // Enough of a file to see its declaration and its root element.
 constexpr std::size_t kHeadSize = 4096;
 
-const char* const kCp932Names[] = {"Shift_JIS", "Shift-JIS", "SJIS",  "CP932",
-                                   "Windows-31J", "MS_Kanji", "x-sjis"};
+const char* const kCp932Names[] = {"Shift_JIS",   "Shift-JIS", "SJIS",  "CP932",
+                                   "Windows-31J", "MS_Kanji",  "x-sjis"};
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -78,7 +78,8 @@ std::string headOf(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     std::string head(kHeadSize, '\0');
     file.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(file ? head.size() : static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+    head.resize(file ? head.size()
+                     : static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
     return head;
 }
 
@@ -143,7 +144,9 @@ TIntermediateFileTarget TIntermediateFileTarget::Check(
     }
     const fs::path canonical = canonicalOf(writePath);
     for (const std::string& folder : protectedFolders) {
-        if (!folder.empty() && isInside(canonical, canonicalOf(folder))) {
+        // A folder setting left at the root would forbid every path.
+        if (!folder.empty() && !platform::isRootPath(folder) &&
+            isInside(canonical, canonicalOf(folder))) {
             return refused(
                 "会計データのフォルダの中には中間ファイルを作成できません。\n"
                 "別のフォルダを指定してください。");

@@ -56,7 +56,8 @@ std::string TSyotokuzeiGenkaDataExport::FindingsText() const {
     if (!OutOfDateAssets.empty()) {
         text +=
             "次の資産は、計算した普通償却費と会計データに登録された償却費合計または期末帳簿価額が"
-            "合いません。\n会計データの減価償却を最新の状態にしてから、もう一度作成してください。\n";
+            "合いません。\n会計データの減価償却を最新の状態にしてから、もう一度作成してください。"
+            "\n";
         for (const std::string& name : OutOfDateAssets) {
             text += "資産名:" + name + "\n";
         }

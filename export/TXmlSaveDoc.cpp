@@ -108,10 +108,9 @@ std::string TXmlSaveDoc::WithoutForbiddenCharacters(std::string text) {
 void TXmlSaveDoc::CheckWellFormed(std::string_view utf8Text) {
     // The encoding is given, so that the declaration (which names the file's
     // own encoding) does not apply to these UTF-8 bytes.
-    xmlDocPtr parsed = xmlReadMemory(utf8Text.data(), static_cast<int>(utf8Text.size()),
-                                     "intermediate.xml", "UTF-8",
-                                     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
-                                         XML_PARSE_HUGE);
+    xmlDocPtr parsed = xmlReadMemory(
+        utf8Text.data(), static_cast<int>(utf8Text.size()), "intermediate.xml", "UTF-8",
+        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
     if (parsed == nullptr) {
         const xmlError* error = xmlGetLastError();
         throw std::runtime_error(std::string("the XML document is not well-formed: ") +

@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <climits>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <system_error>
 

@@ -549,7 +549,8 @@ TEST_F(CommandLineExport, AnExportThatFailsLeavesTheOldFileAsItWas) {
         SCOPED_TRACE(c.what);
         const TempDir target;
         const std::string lastYear =
-            "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<REPORT>the file of last year</REPORT>";
+            "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<REPORT>the file of last "
+            "year</REPORT>";
         const std::string file = target.write("last-year.xml", lastYear);
         const ProgramResult result = exportData(std::to_string(c.dataNo), file);
         EXPECT_EQ(result.exitCode, TCommandLineExport::kFailed);
@@ -609,14 +610,16 @@ TEST_F(CommandLineExport, TheFileNeverReplacesADatabaseOrAFileThatIsNotAnInterme
     for (const Case& c : cases) {
         SCOPED_TRACE(c.output);
         const bool database = platform::endsWith(c.output, ".fdb") || c.output == linkToDatabase;
-        const auto before =
-            c.output == fifo ? std::nullopt : platform::readFileBytes(platform::writeTargetOf(c.output));
+        const auto before = c.output == fifo
+                                ? std::nullopt
+                                : platform::readFileBytes(platform::writeTargetOf(c.output));
         const ProgramResult result = exportData("1", c.output);
         EXPECT_EQ(result.exitCode, TCommandLineExport::kFailed);
         EXPECT_EQ(result.err, c.message + c.output + "\n");
         EXPECT_EQ(result.out, "");
-        const auto after =
-            c.output == fifo ? std::nullopt : platform::readFileBytes(platform::writeTargetOf(c.output));
+        const auto after = c.output == fifo
+                               ? std::nullopt
+                               : platform::readFileBytes(platform::writeTargetOf(c.output));
         if (database) {
             // Opening the dataset touches its own file; it must still be a
             // database, not the XML file.
@@ -696,15 +699,20 @@ TEST_F(CommandLineExport, ALedgerNotBroughtUpToDateIsNamedAndRefusedWhenStrict) 
         "資産名:" +
         std::string(TestInstallation::kOutOfDateAsset) + "\n";
     const std::string file = m_dir.file("out-of-date.xml");
-    const std::vector<std::string> arguments{
-        "--export", "--operator", kOperator, "--data-no",
-        std::to_string(TestInstallation::kOutOfDate), "--output", file};
+    const std::vector<std::string> arguments{"--export",
+                                             "--operator",
+                                             kOperator,
+                                             "--data-no",
+                                             std::to_string(TestInstallation::kOutOfDate),
+                                             "--output",
+                                             file};
 
     std::vector<std::string> strict = arguments;
     strict.push_back("--strict");
     ProgramResult result = m_run(strict, kOperatorPassword);
     EXPECT_EQ(result.exitCode, TCommandLineExport::kStopped);
-    EXPECT_EQ(result.err, warning + "--strict が指定されているため、中間ファイルを作成しません。\n");
+    EXPECT_EQ(result.err,
+              warning + "--strict が指定されているため、中間ファイルを作成しません。\n");
     EXPECT_FALSE(platform::fileExists(file));
 
     // Without --strict the file keeps the stored figures, which the

@@ -68,8 +68,8 @@ TEST(ClosingDate, EndsTheAccountingMonthOnTheClosingDay) {
         {0, 20, 2020y / 3 / 20, 2020y / 3 / 20},  // the closing day itself
         {-1, 20, 2020y / 3 / 25, 2020y / 3 / 20}, {0, 99, 2020y / 2 / 1, 2020y / 2 / 29},
         {0, 99, 2021y / 2 / 28, 2021y / 2 / 28},  {2, 99, 2020y / 12 / 31, 2021y / 2 / 28},
-        {0, 1, 2020y / 3 / 1, 2020y / 3 / 1},     // the first and the last closing day
-        {0, 1, 2020y / 3 / 2, 2020y / 4 / 1},     // that are days of the month
+        {0, 1, 2020y / 3 / 1, 2020y / 3 / 1},  // the first and the last closing day
+        {0, 1, 2020y / 3 / 2, 2020y / 4 / 1},  // that are days of the month
         {0, 28, 2020y / 2 / 28, 2020y / 2 / 28},  {0, 28, 2020y / 2 / 29, 2020y / 3 / 28},
         {0, 0, 2020y / 3 / 25, 2020y / 3 / 25},  // unknown closing days
         {0, 29, 2020y / 3 / 25, 2020y / 3 / 25},  {0, 31, 2020y / 3 / 25, 2020y / 3 / 25},
@@ -89,7 +89,8 @@ TEST(FiscalMonthCount, CountsTheMonthsOfTheYearUpToTwelve) {
         int expected;
     };
     const Row rows[] = {
-        {99, 2020y / 1 / 1, 2020y / 12 / 31, 12}, {99, 2020y / 4 / 1, 2020y / 12 / 31, 9},
+        {99, 2020y / 1 / 1, 2020y / 12 / 31, 12},
+        {99, 2020y / 4 / 1, 2020y / 12 / 31, 9},
         {99, 2020y / 1 / 1, 2021y / 1 / 31, -1},   // thirteen months
         {99, 2020y / 6 / 1, 2020y / 5 / 31, -1},   // end before start
         {0, 2020y / 4 / 1, 2021y / 3 / 31, 12},    // calendar months
@@ -97,10 +98,14 @@ TEST(FiscalMonthCount, CountsTheMonthsOfTheYearUpToTwelve) {
         {20, 2020y / 3 / 21, 2020y / 9 / 20, 6},
         // A calendar year is twelve months whatever the closing day, though
         // it touches thirteen accounting months.
-        {1, 2024y / 1 / 1, 2024y / 12 / 31, 12},  {20, 2024y / 1 / 1, 2024y / 12 / 31, 12},
-        {28, 2024y / 1 / 1, 2024y / 12 / 31, 12}, {20, 2024y / 1 / 1, 2025y / 1 / 31, -1},
-        {20, 2024y / 1 / 1, 2024y / 6 / 30, 6},   {20, 2024y / 1 / 1, 2024y / 6 / 15, 6},
-        {99, 2020y / 1 / 15, 2021y / 1 / 14, 12}, {99, 2020y / 1 / 31, 2020y / 2 / 29, 1},
+        {1, 2024y / 1 / 1, 2024y / 12 / 31, 12},
+        {20, 2024y / 1 / 1, 2024y / 12 / 31, 12},
+        {28, 2024y / 1 / 1, 2024y / 12 / 31, 12},
+        {20, 2024y / 1 / 1, 2025y / 1 / 31, -1},
+        {20, 2024y / 1 / 1, 2024y / 6 / 30, 6},
+        {20, 2024y / 1 / 1, 2024y / 6 / 15, 6},
+        {99, 2020y / 1 / 15, 2021y / 1 / 14, 12},
+        {99, 2020y / 1 / 31, 2020y / 2 / 29, 1},
         {99, 2020y / 1 / 1, 2020y / 1 / 1, 1},
     };
     for (const Row& row : rows) {

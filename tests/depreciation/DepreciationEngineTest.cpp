@@ -469,7 +469,8 @@ TEST(DepreciationEngine, RefusesStoredValuesOutsideTheirRangesNamingTheAsset) {
          [](Fixture& f) { f.row.SYOUKIKANSTR = -2147483647 - 1, f.row.SYOUKIKANEND = 2147483647; },
          "資産の償却期間（-2147483648月～2147483647月）が正しくないため、減価償却費を計算できま"
          "せん。"},
-        {"first month after the last", [](Fixture& f) { f.row.SYOUKIKANSTR = 7, f.row.SYOUKIKANEND = 6; },
+        {"first month after the last",
+         [](Fixture& f) { f.row.SYOUKIKANSTR = 7, f.row.SYOUKIKANEND = 6; },
          "資産の償却期間（7月～6月）が正しくないため、減価償却費を計算できません。"},
         {"one month, the last", [](Fixture& f) { f.row.SYOUKIKANSTR = 12; }, ""},
         {"business share 1000 %", [](Fixture& f) { f.row.JIGYOUWARIAI = yen(1000); },
@@ -494,7 +495,8 @@ TEST(DepreciationEngine, RefusesStoredValuesOutsideTheirRangesNamingTheAsset) {
          "資産の取得年月日（0001-04-01）が正しくないため、減価償却費を計算できません。"},
         {"acquired on the first day of 明治", [](Fixture& f) { f.row.SYUTODATE = 1868y / 1 / 1; },
          ""},
-        {"sold in 1700", [](Fixture& f) {
+        {"sold in 1700",
+         [](Fixture& f) {
              f.row.JYOBAI = 2;
              f.row.GENSYODATE = 1700y / 1 / 1;
          },

@@ -110,14 +110,14 @@ TEST(ComDataExport, LinkageSettingsFollowTheLaunchMode) {
         const char* loadedExportFile;  // after the constructor
         const char* savedExportFile;   // in the file after the destructor; "*" the chosen one
     } cases[] = {
-        {"by hand: EXPORTFILE replaces the command line; the file created is stored back", true,
-         0, kCreated, "/saved/st14.xml", "*"},
+        {"by hand: EXPORTFILE replaces the command line; the file created is stored back", true, 0,
+         kCreated, "/saved/st14.xml", "*"},
         {"by hand: a path only chosen is not stored", true, 0, kOnlyChosen, "/saved/st14.xml",
          "/saved/st14.xml"},
         {"by hand: a refused path is not stored", true, 0, kRefused, "/saved/st14.xml",
          "/saved/st14.xml"},
-        {"launched with a function id: EXPORTFILE left alone", true, 1, kCreated,
-         "/cmd/st14.xml", "/saved/st14.xml"},
+        {"launched with a function id: EXPORTFILE left alone", true, 1, kCreated, "/cmd/st14.xml",
+         "/saved/st14.xml"},
         {"no settings file yet: everything empty, then written", false, 0, kCreated, "", "*"},
     };
     for (const Case& c : cases) {
@@ -128,8 +128,8 @@ TEST(ComDataExport, LinkageSettingsFollowTheLaunchMode) {
             env.dir().write("common/holmenzaimu/ini/Soranis.ini",
                             rendo::platform::utf8ToCp932(shared));
         }
-        const std::string chosen =
-            c.outcome == kRefused ? env.dir().write("letter.xml", "not ours") : env.dir().file("new.xml");
+        const std::string chosen = c.outcome == kRefused ? env.dir().write("letter.xml", "not ours")
+                                                         : env.dir().file("new.xml");
         {
             PlainExport exporter("/cmd/st14.xml", c.launchMode);
             EXPECT_EQ(exporter.ExportFile, c.loadedExportFile);

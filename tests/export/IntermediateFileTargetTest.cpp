@@ -22,8 +22,8 @@ TEST(IntermediateFileTarget, OnlyANewNameOrAnEarlierIntermediateFileIsWritten) {
     for (const char* folder : {"out", "data/0001", "common/holmenzaimu/ini", "box"}) {
         std::filesystem::create_directories(dir.file(folder));
     }
-    const std::vector<std::string> installation{dir.file("common/holmenzaimu"),
-                                                dir.file("data"), dir.file("data/0001")};
+    const std::vector<std::string> installation{dir.file("common/holmenzaimu"), dir.file("data"),
+                                                dir.file("data/0001")};
     dir.write("out/last-year.xml", kEarlierFile);
     dir.write("out/notes.txt", "a letter to the tax office");
     dir.write("out/copy.fdb", std::string("\x01\x00\x39\x30", 4));
@@ -32,8 +32,7 @@ TEST(IntermediateFileTarget, OnlyANewNameOrAnEarlierIntermediateFileIsWritten) {
     std::filesystem::create_symlink(dir.file("out/last-year.xml"), dir.file("out/link.xml"));
     std::filesystem::create_symlink(dir.file("out/notes.txt"), dir.file("out/link-notes.xml"));
     std::filesystem::create_symlink(dir.file("data/0001/new.xml"), dir.file("out/into-data.xml"));
-    std::filesystem::create_symlink(dir.file("out/new-by-link.xml"),
-                                    dir.file("out/dangling.xml"));
+    std::filesystem::create_symlink(dir.file("out/new-by-link.xml"), dir.file("out/dangling.xml"));
     ASSERT_EQ(::mkfifo(dir.file("out/pipe.xml").c_str(), 0600), 0);
 
     const std::string notIntermediate =
@@ -48,7 +47,7 @@ TEST(IntermediateFileTarget, OnlyANewNameOrAnEarlierIntermediateFileIsWritten) {
         "指定された中間ファイルは通常のファイルではないため、作成できません。";
     struct Case {
         std::string path;
-        std::string message;        // empty: accepted
+        std::string message;         // empty: accepted
         std::string writePath = {};  // where an accepted file goes; default the path
     } const cases[] = {
         {dir.file("out/new.xml"), ""},
