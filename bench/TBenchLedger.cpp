@@ -92,12 +92,16 @@ TSampleDataset TBenchLedger::Dataset(int assetCount) {
 
 std::int64_t TBenchLedger::ExpectedItems(const TSampleDataset& dataset) {
     const auto isSmall = [](const TSampleAsset& a) { return a.GSHOUHOU == 5; };
-    const std::int64_t ordinary = std::count_if(dataset.assets.begin(), dataset.assets.end(),
-                                                [&](const TSampleAsset& a) { return !isSmall(a); });
-    // A small asset dated after the year counts as acquired in it.
+    // An asset acquired after the year is not part of it.
+    const auto laterYear = [&](const TSampleAsset& a) {
+        return a.SYUTODATE && *a.SYUTODATE > dataset.KIMATU;
+    };
+    const std::int64_t ordinary =
+        std::count_if(dataset.assets.begin(), dataset.assets.end(),
+                      [&](const TSampleAsset& a) { return !isSmall(a) && !laterYear(a); });
     const bool smallInYear =
         std::any_of(dataset.assets.begin(), dataset.assets.end(), [&](const TSampleAsset& a) {
-            return isSmall(a) && a.SYUTODATE && *a.SYUTODATE >= dataset.KISHU;
+            return isSmall(a) && a.SYUTODATE && *a.SYUTODATE >= dataset.KISHU && !laterYear(a);
         });
     return ordinary + (smallInYear ? 1 : 0);
 }

@@ -25,8 +25,8 @@ public:
     static TSampleDataset Dataset(int assetCount);
 
     // How many SISAN items the export of that dataset writes: one per asset
-    // that is not a small asset, and one summary when a small asset was
-    // acquired in the year.
+    // that is not a small asset and not acquired after the year, and one
+    // summary when a small asset was acquired in the year.
     static std::int64_t ExpectedItems(const TSampleDataset& dataset);
 };
 
