@@ -203,7 +203,7 @@ bool TDataInfomation::readInfoFile(const std::string& folder, TDataInfomationRec
 bool TDataInfomation::readServerState(TDM& dm, std::string_view host, std::string_view folder,
                                       TDataInfomationRec& rec) {
     const auto& settings = frameworkSettings();
-    const std::string upper = platform::toUpperAscii(folder);
+    const std::string upper = platform::toUpperAscii(platform::withoutTrailingDelimiter(folder));
     const std::string table =
         upper.find("/DATA/") != std::string::npos ? "DATALIST" : "DATALIST_EX";
     TOwnTransaction own(dm.IBTransactionDEF());
