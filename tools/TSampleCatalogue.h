@@ -21,7 +21,7 @@ public:
     static constexpr int kCorporation = 5;
     static constexpr int kOldVersion = 6;
     static constexpr int kShortYear = 7;
-    static constexpr int kShared = 8;  // on the sample share
+    static constexpr int kShared = 20;  // on the sample share
 
     static std::vector<TSampleDataset> Datasets();
 };

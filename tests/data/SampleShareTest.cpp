@@ -65,7 +65,7 @@ TEST_F(SampleShare, TheSharedSampleDatasetIsReceivedWorkedOnAndSentBack) {
     EXPECT_EQ(info.readString("DATASTS", "STATUS"), "1");
     EXPECT_EQ(info.readString("DATASTS", "SHARE_STATUS"), "1");
     EXPECT_EQ(querySql(sample.SystemDataDir() + "/hmaccdef.fdb",
-                       "SELECT KYOYULOCK FROM DATALIST WHERE REC=8"),
+                       "SELECT KYOYULOCK FROM DATALIST WHERE REC=20"),
               "0");
     EXPECT_TRUE(messages().empty()) << platform::join(messages(), "|");
 }
