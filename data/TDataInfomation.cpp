@@ -554,8 +554,13 @@ int TDataInfomation::CopyToShare(std::string_view share, std::string_view local,
         if (!quiet) {
             platform::showMessage(kShareAreaGone, platform::MsgType::Information);
         }
-        platform::makeFolder(sharePath);
-        trySetStatus(share, kPasting);
+        // The area is made again only inside a share that is there: a share
+        // that is not mounted has no folder here to make it in.
+        if (platform::dirExists(platform::extractFileDir(sharePath)) &&
+            !platform::startsWith(sharePath, "//")) {
+            platform::makeFolder(sharePath);
+            trySetStatus(share, kPasting);
+        }
     }
     std::string error;
     const bool copied =

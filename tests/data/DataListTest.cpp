@@ -390,6 +390,25 @@ TEST_F(SharedData, DamagedMissingAndBusySharesAreNotCopied) {
     EXPECT_NE(messages()[0].find("【共有データパス】//fs/share/gone"), std::string::npos);
     EXPECT_EQ(m_list.ReceiveSharedData(rec, true), 0);
     EXPECT_EQ(messages().size(), 1u);
+
+    // Sending back to a share that is not mounted makes nothing anywhere
+    // else; an area deleted inside a share that is there is made again.
+    makeDataset(local(5), "手元");
+    writeInfo(local(5), 1, 2);
+    runSql(systemDb(), "UPDATE DATALIST SET PASNAME='//fs/other/gone' WHERE REC=5;");
+    rec = prepared();
+    EXPECT_EQ(m_list.SendSharedData(rec, true), 0);
+    EXPECT_FALSE(fs::exists("/fs/other/gone"));
+    EXPECT_EQ(info(local(5), "SHARE_STATUS"), 2);
+    runSql(systemDb(), "UPDATE DATALIST SET PASNAME='//fs/share/again' WHERE REC=5;");
+    rec = prepared();
+    m_messages.clear();
+    EXPECT_EQ(m_list.SendSharedData(rec, false), 1);
+    EXPECT_EQ(shougou(m_dir.file("share/again")), "手元");
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0],
+              "共有サーバー上のデータ領域が削除された可能性があります。\n"
+              "現在の領域設定情報でデータ領域を作成します。");
 }
 
 TEST_F(SharedData, LocalWorkThatWasNotSentBackIsOverwrittenOnlyWhenTheUserSaysSo) {
