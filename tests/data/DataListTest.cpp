@@ -227,6 +227,38 @@ TEST_F(DataList, LocalWorkingFoldersConvertToTheirShares) {
     EXPECT_EQ(row.NETDRIVE, 1);
 }
 
+TEST_F(DataList, TheShareListShowsOneDriveWithPlaceholdersLast) {
+    runSql(systemDb(), R"SQL(
+INSERT INTO SERVERDATALIST (DRIVELETTER, REC, GROUPID, ENTTEXT, NENDO, PASNAME) VALUES ('S', 1, 10000, '空き領域', 0, 'S:/a');
+INSERT INTO SERVERDATALIST (DRIVELETTER, REC, GROUPID, ENTTEXT, NENDO, PASNAME) VALUES ('S', 2, 10000, '山田', 6, 'S:/d');
+INSERT INTO SERVERDATALIST (DRIVELETTER, REC, GROUPID, ENTTEXT, NENDO, PASNAME) VALUES ('S', 3, 10000, '佐藤', 5, 'S:/c');
+INSERT INTO SERVERDATALIST (DRIVELETTER, REC, GROUPID, ENTTEXT, NENDO, PASNAME) VALUES ('S', 4, 10000, '', 0, 'S:/b');
+INSERT INTO SERVERDATALIST (DRIVELETTER, REC, GROUPID, ENTTEXT, NENDO, PASNAME) VALUES ('T', 5, 10000, '他', 1, 'T:/x');
+)SQL");
+    TDataSentakuListCtl ctl(*m_dm, 0, true, mounts());
+    ASSERT_TRUE(ctl.ServerExecute("S:/", 3, false));
+    EXPECT_EQ(recs(ctl), (std::vector<int>{3, 2, 1, 4})) << "by NENDO, then placeholders by folder";
+    ASSERT_TRUE(ctl.ServerExecute("S:/", 5, true));
+    EXPECT_EQ(recs(ctl), (std::vector<int>{2, 3, 4, 1}));
+
+    TDataListRec child;
+    child.REC = 2;
+    child.ROWNO = 1;
+    child.GASSAN = 10;
+    child.PASNAME = "S:/d/k1";
+    ASSERT_TRUE(ctl.UpdateServerDataListChildRecord("S", child));
+    ASSERT_TRUE(ctl.ServerExecute("S:/", 1, false));
+    ASSERT_EQ(ctl.Entries()[0].Children.size(), 1u) << "REC 2 first by number";
+    ASSERT_TRUE(ctl.DeleteServerDataListChildRecord("S", child));
+    TDataListRec row = ctl.Entries()[0];
+    row.ENTTEXT = "山田（新）";
+    ASSERT_TRUE(ctl.UpdateServerDataListRecord("S", row));
+    EXPECT_EQ(querySql(systemDb(), "SELECT ENTTEXT FROM SERVERDATALIST WHERE REC=2"), "山田（新）");
+    EXPECT_EQ(querySql(systemDb(), "SELECT COUNT(*) FROM CHILD_SERVERDATALIST"), "0");
+    EXPECT_TRUE(ctl.Execute(false, 1, {}, false)) << "a share list is not the data list";
+    EXPECT_TRUE(messages().empty());
+}
+
 // ---- shared data ----
 
 class SharedData : public DataList {
