@@ -66,6 +66,8 @@ run_main_job() {
     # The sample product's registry lies in the sample's data folder; the
     # machine's own registry file (/etc/soranis-rendo/hklm.ini) is left alone.
     export RENDO_REGISTRY="${RENDO_REGISTRY:-$data/hklm.ini}"
+    # The sample's share folder counts as a network share (shared data).
+    export RENDO_MOUNTINFO="${RENDO_MOUNTINFO:-$data/mountinfo}"
     "$bin/rendo-sample" --data-dir "$data" --registry "$RENDO_REGISTRY"
     local docs
     docs="$(xdg-user-dir DOCUMENTS 2>/dev/null || true)"

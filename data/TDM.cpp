@@ -3,6 +3,7 @@
 #include "data/DbErrorReport.h"
 #include "data/ReportedCall.h"
 #include "data/TDataInfomation.h"
+#include "data/TDataSentakuListCtl.h"
 #include "data/TOwnTransaction.h"
 #include "db/FbError.h"
 #include "db/Query.h"
@@ -32,7 +33,6 @@ constexpr const char* kSysDefGetFailed =
 constexpr const char* kSysDefPutFailed =
     "システム情報の書き込みに失敗しました。\n現在のシステム設定は保存されません。";
 constexpr const char* kLogonDeleteFailed = "ログイン情報の削除に失敗しました。";
-constexpr const char* kListUpdateFailed = "データリストの更新に失敗しました。";
 
 // System common variables read with the operator's system definitions.
 constexpr const char* kDataCheckVariable = "データ破損チェック区";
@@ -212,6 +212,7 @@ bool TDM::fnAccDatConnected(std::string_view host, std::string_view folder, bool
                 rec.OPCODE = settings.Sys.OperatorCode;
                 rec.OPERATOR = settings.Sys.OperatorName;
                 if (settings.ConnectMode == 0) {
+                    info.KeepShareStatus(path, rec);
                     info.WriteIniFile(path, {}, rec);
                 }
             }
@@ -240,10 +241,13 @@ int TDM::fnAccDatClose(std::string_view folder, bool recordUse, bool updateList)
             if (info.GetDataInfoRec(*this, rec)) {
                 rec.STATUS = 1;
                 if (recordUse && settings.ConnectMode == 0) {
+                    info.KeepShareStatus(path, rec);
                     info.WriteIniFile(path, {}, rec);
                 }
                 if (updateList) {
-                    updateDataListFromInfo(path, rec);
+                    TDataSentakuListCtl list(*this, settings.ConnectMode);
+                    list.SetDataPlace(settings.ServerDataPlace);
+                    list.UpdateDataListFromInfo(path, rec);
                 }
             }
         } catch (const db::FbError& error) {
@@ -512,114 +516,6 @@ bool TDM::IsAllDataUser() const {
     const auto& settings = frameworkSettings();
     return settings.FreeDataSelection == 1 || settings.Sys.Jimusho == 1 ||
            settings.Sys.JobLevel == 9;
-}
-
-// ---- the data list row of a closed dataset ----
-
-void TDM::updateDataListFromInfo(std::string_view folder, const TDataInfomationRec& info) {
-    const auto& settings = frameworkSettings();
-    const std::string path = platform::withoutTrailingDelimiter(folder);
-    const bool dataPlace = settings.ConnectMode == 1 && settings.ServerDataPlace > 0;
-    const std::string parentTable = dataPlace ? "DATALIST_EX" : "DATALIST";
-    const std::string placeCondition = dataPlace ? " AND (DATAPLACEREC=:DATAPLACEREC)" : "";
-
-    TOwnTransaction own(m_transactionDEF);
-    ReportedCall(
-        "TDataSentakuListCtl.UpdateDataListRecord", kListUpdateFailed, &own, TFailureEnd::Rollback,
-        false, [&] {
-            own.begin();
-            db::Query query(m_databaseDEF, m_transactionDEF);
-            const auto bindGroup = [&](db::Query& q) {
-                q.param("GROUPID").setInt(settings.Sys.GroupId);
-                if (q.hasParam("DATAPLACEREC")) {
-                    q.param("DATAPLACEREC").setInt(settings.ServerDataPlace);
-                }
-            };
-            // Rows registered under the folder itself (REC, ROWNO; ROWNO 0 for parents).
-            std::vector<std::pair<int, int>> rows;
-            query.setSql("SELECT REC FROM " + parentTable +
-                         "\nWHERE (GROUPID=:GROUPID) AND (UPPER(PASNAME)=:PASNAME)" +
-                         placeCondition);
-            bindGroup(query);
-            query.param("PASNAME").setString(platform::toUpperAscii(path));
-            for (query.open(); !query.eof(); query.next()) {
-                rows.emplace_back(query.field("REC").asInt(), 0);
-            }
-            query.setSql(
-                "SELECT REC,ROWNO FROM CHILD_DATALIST\n"
-                "WHERE (GROUPID=:GROUPID) AND (UPPER(PASNAME)=:PASNAME)");
-            bindGroup(query);
-            query.param("PASNAME").setString(platform::toUpperAscii(path));
-            for (query.open(); !query.eof(); query.next()) {
-                rows.emplace_back(query.field("REC").asInt(), query.field("ROWNO").asInt());
-            }
-            // A local working copy of shared data lies under the system data folder
-            // and is named after its list row.
-            const TDataListKey key = SplitLocalDataPath(path);
-            if (rows.empty() && settings.ConnectMode == 0 && key.Rec > 0) {
-                const std::string parentFolder = LocalDataFolder(settings.Sys.SysDataDir, key.Rec);
-                if (path == parentFolder) {
-                    rows.emplace_back(key.Rec, 0);
-                } else if (!key.ChildFolder.empty() &&
-                           path == joinPath(parentFolder, key.ChildFolder)) {
-                    query.setSql(
-                        "SELECT ROWNO,PASNAME FROM CHILD_DATALIST\n"
-                        "WHERE (GROUPID=:GROUPID) AND (REC=:REC)");
-                    bindGroup(query);
-                    query.param("REC").setInt(key.Rec);
-                    for (query.open(); !query.eof(); query.next()) {
-                        // The list keeps the share's own form, backslashes and often a
-                        // closing one: made '/' first, so that the closing one goes too.
-                        const std::string shared = platform::withoutTrailingDelimiter(
-                            platform::replaceAll(query.field("PASNAME").asString(), "\\", "/"));
-                        if (platform::extractFileName(shared) == key.ChildFolder) {
-                            rows.emplace_back(key.Rec, query.field("ROWNO").asInt());
-                        }
-                    }
-                }
-            }
-            for (const auto& [rec, rowNo] : rows) {
-                const bool child = rowNo > 0;
-                query.setSql(
-                    "UPDATE " + (child ? std::string("CHILD_DATALIST") : parentTable) +
-                    "\nSET ENTTEXT=:ENTTEXT,SHOUGOU=:SHOUGOU,DATATYPE=:DATATYPE,CODETYPE=:CODETYPE,"
-                    "NENDO=:NENDO,KISHU=:KISHU,KIMATU=:KIMATU,TANTOU=:TANTOU,\n"
-                    "VER_MAJOR=:VER_MAJOR,VER_MINOR1=:VER_MINOR1,VER_MINOR2=:VER_MINOR2,"
-                    "VER_TEXT=:VER_TEXT,UPDATE_LOCK=:UPDATE_LOCK,DATACODE=:DATACODE\n"
-                    "WHERE (REC=:REC) AND (GROUPID=:GROUPID)" +
-                    (child ? std::string(" AND (ROWNO=:ROWNO)") : placeCondition));
-                bindGroup(query);
-                query.param("REC").setInt(rec);
-                if (child) {
-                    query.param("ROWNO").setInt(rowNo);
-                }
-                // An empty list name would turn the dataset into an empty area.
-                query.param("ENTTEXT").setString(info.DATALISTNAME.empty() ? info.SHOUGOU
-                                                                           : info.DATALISTNAME);
-                query.param("SHOUGOU").setString(info.SHOUGOU);
-                query.param("DATATYPE").setInt(info.DATAKBN);
-                query.param("CODETYPE").setInt(info.CODEKBN);
-                query.param("NENDO").setInt(info.NENDO);
-                for (const auto& [name, date] :
-                     {std::pair{"KISHU", info.KISHU}, {"KIMATU", info.KIMATU}}) {
-                    if (isDateSet(date)) {
-                        query.param(name).setDate(date);
-                    } else {
-                        query.param(name).setNull();
-                    }
-                }
-                query.param("TANTOU").setInt(info.TANTO);
-                query.param("VER_MAJOR").setInt(info.VerMajor);
-                query.param("VER_MINOR1").setInt(info.VerMinor1);
-                query.param("VER_MINOR2").setInt(info.VerMinor2);
-                query.param("VER_TEXT").setString(info.VERSION2);
-                query.param("UPDATE_LOCK").setInt(info.UPDATE_LOCK);
-                query.param("DATACODE").setString(info.CODE);
-                query.execute();
-            }
-            own.commit();
-            return true;
-        });
 }
 
 // ---- IDbReconnect ----

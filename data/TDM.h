@@ -20,8 +20,6 @@
 
 namespace rendo {
 
-struct TDataInfomationRec;
-
 // The data module: owns every database connection of the application and the
 // transactions on them, and offers the operations through which the rest of
 // the program reaches the accounting data. The environment values it reads
@@ -166,6 +164,9 @@ public:
     int GetYukouSiwakeCount(std::string_view scode);
     int GetUpDelSiwakeCount(std::string_view scode);
     int GetSiwakeCount(std::string_view scode);
+    // Whether the logged-on operator is licensed for a dataset (a facility
+    // of theirs in OPDEFSISETU with a licence), asked on any connection to it.
+    static bool OperatorLicensed(db::Database& dataset, db::Transaction& transaction);
 
     // Names of the dataset kinds; EDataModuleError for a kind this program
     // cannot handle.
@@ -256,7 +257,6 @@ public:
 
 private:
     void readSystemCommonVariables();
-    void updateDataListFromInfo(std::string_view folder, const TDataInfomationRec& info);
     bool connectDataset(std::string_view host, std::string_view folder);
     std::string serviceServer(int protocol, std::string_view host) const;
     void serviceLine(const std::string& line) const;

@@ -339,18 +339,21 @@ TDM::TDataRight TDM::CheckDataRight() {
     return ReportedCall("TDM.fnCheckDataRight", kDataRightFailed, &own, TFailureEnd::Rollback,
                         TDataRight::Failed, [&] {
                             own.begin();
-                            db::Query q(m_databaseDAT, m_transactionDAT);
-                            q.setSql(
-                                "SELECT OD.OPCODE,OD.SCODE FROM OPDEFSISETU OD\n"
-                                "INNER JOIN OPLICENSE OL ON (OD.OPCODE=OL.OPCODE)\n"
-                                "WHERE OD.OPCODE=:OPCODE");
-                            q.param("OPCODE").setInt(frameworkSettings().Sys.OperatorCode);
-                            q.open();
-                            const bool granted = !q.eof();
-                            q.close();
+                            const bool granted = OperatorLicensed(m_databaseDAT, m_transactionDAT);
                             own.commit();
                             return granted ? TDataRight::Granted : TDataRight::Refused;
                         });
+}
+
+bool TDM::OperatorLicensed(db::Database& dataset, db::Transaction& transaction) {
+    db::Query q(dataset, transaction);
+    q.setSql(
+        "SELECT OD.OPCODE,OD.SCODE FROM OPDEFSISETU OD\n"
+        "INNER JOIN OPLICENSE OL ON (OD.OPCODE=OL.OPCODE)\n"
+        "WHERE OD.OPCODE=:OPCODE");
+    q.param("OPCODE").setInt(frameworkSettings().Sys.OperatorCode);
+    q.open();
+    return !q.eof();
 }
 
 std::string TDM::GetXstrValue(std::string_view xstr, std::string_view key) {

@@ -602,11 +602,38 @@ TSampleDataset shortYear() {
     return d;
 }
 
+// An individual's general business kept on the office's share: received
+// into a working copy, worked on and sent back.
+TSampleDataset shared() {
+    TSampleDataset d{.REC = TSampleCatalogue::kShared,
+                     .ENTTEXT = "鈴木一郎 共有 令和6年分",
+                     .SHOUGOU = "鈴木商店",
+                     .SKANA = "ｽｽﾞｷｼｮｳﾃﾝ",
+                     .DATACODE = "K001",
+                     .NENDO = 6,
+                     .KISHU = ymd(2024, 1, 1),
+                     .KIMATU = ymd(2024, 12, 31),
+                     .shareFolder = "suzuki2024"};
+    d.assets = {
+        // 600,000 x 0.200
+        {.REC = 1,
+         .KANRI = "K01",
+         .MEISYOU = "営業用パソコン",
+         .GSHOUHOU = 1,
+         .SYUTODATE = ymd(2023, 1, 1),
+         .SYUTOKIN = 600000,
+         .KISYUMISYOUKIN = 480000,
+         .TAIYOUYY = 5,
+         .FUTUSYOUKIN = 120000},
+    };
+    return d;
+}
+
 }  // namespace
 
 std::vector<TSampleDataset> TSampleCatalogue::Datasets() {
-    return {general(),     realEstate(), clinic(),   agriculture(),
-            corporation(), oldVersion(), shortYear()};
+    return {general(),     realEstate(), clinic(),    agriculture(),
+            corporation(), oldVersion(), shortYear(), shared()};
 }
 
 }  // namespace rendo

@@ -26,6 +26,11 @@ struct TSampleDataset {
     int SDAI_HASUU2 = 0;  // rounding of the 5 % limit
     int SDAI_HASUU3 = 0;  // rounding of the business-use share
     int VER_MAJOR = 10, VER_MINOR1 = 2, VER_MINOR2 = 0;
+    // Not empty: the dataset lives on the sample share in a folder of this
+    // name and is listed under the share's universal name (a stand-alone
+    // installation's shared data, received and sent back). A client/server
+    // installation keeps it with the others.
+    std::string shareFolder = {};
     // The sample operator (not an administrator) is licensed for it.
     bool operatorLicensed = true;
     std::vector<TSampleAsset> assets;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/TAppInfoReader.h"
+#include "data/TDataInfomation.h"
 #include "data/TDataListKey.h"
 #include "data/TEnvironmentFile.h"
 #include "db/Database.h"
@@ -13,6 +14,7 @@
 #include "db/SqlScript.h"
 #include "db/Transaction.h"
 #include "depreciation/Money.h"
+#include "platform/AtomicFile.h"
 #include "platform/FrameworkSettings.h"
 #include "platform/IniFile.h"
 #include "platform/KnownFolders.h"
@@ -95,6 +97,28 @@ std::string TSampleInstallation::DatasetFolder(int rec) const {
     return LocalDataFolder(SystemDataDir(), rec);
 }
 
+bool TSampleInstallation::onShare(const TSampleDataset& dataset) const {
+    return !dataset.shareFolder.empty() && m_layout.serverAddress.empty();
+}
+
+std::string TSampleInstallation::ShareDir() const {
+    return joinPath(m_layout.dataDir, "share");
+}
+
+std::string TSampleInstallation::MountInfoFile() const {
+    return joinPath(m_layout.dataDir, "mountinfo");
+}
+
+std::string TSampleInstallation::DatasetFolder(const TSampleDataset& dataset) const {
+    return onShare(dataset) ? joinPath(ShareDir(), dataset.shareFolder)
+                            : DatasetFolder(dataset.REC);
+}
+
+std::string TSampleInstallation::ListedPath(const TSampleDataset& dataset) const {
+    return onShare(dataset) ? joinPath(kShareName, dataset.shareFolder)
+                            : DatasetFolder(dataset.REC);
+}
+
 std::string TSampleInstallation::databaseName(const std::string& folder,
                                               const std::string& file) const {
     const std::string path = joinPath(folder, file);
@@ -116,6 +140,9 @@ bool TSampleInstallation::Build() {
     }
     writeEnvironmentFile();
     writeRegistryFile();
+    if (m_layout.serverAddress.empty()) {
+        writeMountInfo();
+    }
     createSystemDatabase();
     for (const TSampleDataset& dataset : TSampleCatalogue::Datasets()) {
         AddDataset(dataset);
@@ -126,6 +153,48 @@ bool TSampleInstallation::Build() {
 void TSampleInstallation::AddDataset(const TSampleDataset& dataset) {
     createDataset(dataset);
     listDataset(dataset);
+    if (onShare(dataset)) {
+        writeShareInformation(dataset);
+    }
+}
+
+void TSampleInstallation::writeMountInfo() const {
+    if (!platform::makeFolder(ShareDir())) {
+        throw std::runtime_error("cannot make " + ShareDir());
+    }
+    // mountinfo writes a blank, tab, line break and backslash as octal escapes.
+    std::string mountPoint;
+    for (const char c : ShareDir()) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\\') {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\%03o", static_cast<unsigned char>(c));
+            mountPoint += escaped;
+        } else {
+            mountPoint += c;
+        }
+    }
+    platform::writeFileAtomically(
+        MountInfoFile(),
+        "900 1 0:900 / " + mountPoint + " rw,relatime - cifs " + kShareName + " rw,vers=3.0\n");
+}
+
+// The share's information file says what the dataset is and that it is at
+// home, as an installation that sent it back would have left it.
+void TSampleInstallation::writeShareInformation(const TSampleDataset& d) const {
+    TDataInfomationRec rec;
+    rec.DATALISTNAME = d.ENTTEXT;
+    rec.CODE = d.DATACODE;
+    rec.DATAKBN = d.DATATYPE;
+    rec.CODEKBN = d.CODETYPE;
+    rec.SHOUGOU = d.SHOUGOU;
+    rec.KANA = d.SKANA;
+    rec.NENDO = d.NENDO;
+    rec.KISHU = d.KISHU;
+    rec.KIMATU = d.KIMATU;
+    rec.VerMajor = d.VER_MAJOR;
+    rec.VerMinor1 = d.VER_MINOR1;
+    rec.VerMinor2 = d.VER_MINOR2;
+    TDataInfomation(0, platform::MountTable()).WriteIniFile(DatasetFolder(d), {}, rec);
 }
 
 void TSampleInstallation::writeEnvironmentFile() const {
@@ -218,11 +287,12 @@ void TSampleInstallation::listDataset(const TSampleDataset& d) const {
     db::Query& q = c.sql(
         "INSERT INTO DATALIST (REC, GROUPID, PASNAME, ENTTEXT, SHOUGOU, NETDRIVE, DATATYPE,\n"
         "  CODETYPE, NENDO, KISHU, KIMATU, VER_MAJOR, VER_MINOR1, VER_MINOR2, DATACODE, GASSAN)\n"
-        "VALUES (:REC, :GROUPID, :PASNAME, :ENTTEXT, :SHOUGOU, 0, :DATATYPE,\n"
+        "VALUES (:REC, :GROUPID, :PASNAME, :ENTTEXT, :SHOUGOU, :NETDRIVE, :DATATYPE,\n"
         "  :CODETYPE, :NENDO, :KISHU, :KIMATU, :MAJOR, :MINOR1, :MINOR2, :DATACODE, 0)");
     q.param("REC").setInt(d.REC);
     q.param("GROUPID").setInt(kGroupId);
-    q.param("PASNAME").setString(DatasetFolder(d.REC));
+    q.param("PASNAME").setString(ListedPath(d));
+    q.param("NETDRIVE").setInt(onShare(d) ? 1 : 0);
     q.param("ENTTEXT").setString(d.ENTTEXT);
     q.param("SHOUGOU").setString(d.SHOUGOU);
     q.param("DATATYPE").setInt(d.DATATYPE);
@@ -240,7 +310,7 @@ void TSampleInstallation::listDataset(const TSampleDataset& d) const {
 
 void TSampleInstallation::createDataset(const TSampleDataset& d) const {
     const TAppInfo& info = m_info;
-    const std::string folder = DatasetFolder(d.REC);
+    const std::string folder = DatasetFolder(d);
     if (!platform::makeFolder(folder)) {
         throw std::runtime_error("cannot make " + folder);
     }

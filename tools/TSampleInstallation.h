@@ -42,10 +42,22 @@ public:
     // exists); nothing is changed then. Throws on any failure.
     bool Build();
 
+    // The universal name under which the sample share is known.
+    static constexpr const char* kShareName = "//rendo-sample/share";
+
     // The folder of the system database and of a dataset, as the
     // installation names them (server paths for a client/server one).
     std::string SystemDataDir() const;
     std::string DatasetFolder(int rec) const;
+    // Where a dataset's files are (a shared one: on the share) and the path
+    // its list row names (a shared one: the universal name).
+    std::string DatasetFolder(const TSampleDataset& dataset) const;
+    std::string ListedPath(const TSampleDataset& dataset) const;
+    // A stand-alone installation's share: a folder beside data/ that the
+    // mount file (mountinfo lines, for $RENDO_MOUNTINFO) shows as the Samba
+    // share kShareName.
+    std::string ShareDir() const;
+    std::string MountInfoFile() const;
 
     // Adds one dataset (data-list row, database and ledger) to a built
     // installation.
@@ -58,6 +70,9 @@ private:
     void createSystemDatabase() const;
     void createDataset(const TSampleDataset& dataset) const;
     void listDataset(const TSampleDataset& dataset) const;
+    void writeMountInfo() const;
+    void writeShareInformation(const TSampleDataset& dataset) const;
+    bool onShare(const TSampleDataset& dataset) const;
 
     TSampleLayout m_layout;
     std::string m_user;

@@ -13,6 +13,8 @@
 #include <filesystem>
 
 #include "data/TDM.h"
+#include "data/TDataInfomation.h"
+#include "data/TDataSentakuListCtl.h"
 #include "data/TEnvironmentFile.h"
 #include "data/TLogonService.h"
 #include "db/Database.h"
@@ -118,6 +120,65 @@ TEST_F(DataModuleServer, TheServerReportsWhoHoldsADataset) {
     db::Database other;
     test::connect(other, remote(datasetDb()));
     EXPECT_TRUE(m_dm->AccDatInConnection(TDM::kDatasetDatabase, {}, false, datasetFolder()));
+    EXPECT_TRUE(messages().empty()) << platform::join(messages(), "|");
+}
+
+TEST_F(DataModuleServer, ADatasetsStateComesFromItsListLockAndTheServer) {
+    ASSERT_TRUE(m_dm->fnAccDefConnected());
+    runSql(remote(systemDb()),
+           "INSERT INTO OPERATOR (GROUPID, OPCODE, OPNAME) VALUES (10000, 12, '経理 太郎');"
+           "INSERT INTO DATALIST (REC, GROUPID, PASNAME, ENTTEXT, NENDO, DATALOCK) VALUES "
+           "(1, 10000, '" +
+               datasetFolder() + "', 'リスト名', 4, 12);");
+    TDataInfomation info(1);
+    TDataInfomationRec rec;
+    ASSERT_TRUE(info.ReadIniFile(*m_dm, {}, datasetFolder() + "/", rec));
+    EXPECT_EQ(rec.STATUS, 3) << "locked by operator 12";
+    EXPECT_EQ(rec.OPCODE, 100000012);
+    EXPECT_EQ(rec.OPERATOR, "経理 太郎");
+    EXPECT_EQ(rec.DATALISTNAME, "リスト名");
+    EXPECT_EQ(rec.NENDO, 4);
+    EXPECT_FALSE(m_dm->IBDatabaseDAT().connected()) << "a locked dataset is not opened";
+
+    runSql(remote(systemDb()), "UPDATE DATALIST SET DATALOCK=0;");
+    ASSERT_TRUE(info.ReadIniFile(*m_dm, {}, datasetFolder(), rec));
+    EXPECT_EQ(rec.STATUS, 1) << "nobody has it attached";
+    EXPECT_EQ(rec.DATALISTNAME, "山田商店 2023") << "read from the dataset itself";
+    {
+        db::Database other;
+        test::connect(other, remote(datasetDb()));
+        ASSERT_TRUE(info.ReadIniFile(*m_dm, {}, datasetFolder(), rec));
+        EXPECT_EQ(rec.STATUS, 2) << "another installation has it open";
+    }
+    ASSERT_TRUE(info.ReadIniFile(*m_dm, {}, joinPath(m_root, "data/0009"), rec));
+    EXPECT_EQ(rec.STATUS, 0) << "a dataset that cannot be opened";
+    EXPECT_EQ(messages().size(), 1u) << "the failed connection is reported";
+    m_messages.clear();
+    EXPECT_FALSE(fs::exists(joinPath(datasetFolder(), "hmacc.ini"))) << "no file in this mode";
+
+    // The list in this mode: the path is kept, a row is written only while its
+    // number still names the folder, and deleting closes the gaps above the
+    // regular rows.
+    frameworkSettings().DataListCnt = 1;
+    TDataSentakuListCtl list(*m_dm, 1);
+    std::string share;
+    int lock = -1, drive = -1;
+    ASSERT_TRUE(list.ConvLocalPathToSharePath(datasetFolder(), share, lock, drive));
+    EXPECT_EQ(share, datasetFolder());
+    runSql(remote(systemDb()),
+           "INSERT INTO DATALIST (REC, GROUPID, PASNAME, ENTTEXT) VALUES (2, 10000, '/x', 'x');"
+           "INSERT INTO DATALIST (REC, GROUPID, PASNAME, ENTTEXT) VALUES (3, 10000, '/y', 'y');");
+    TDataSentakuRec row;
+    ASSERT_EQ(list.PrepareShareRecord(datasetFolder(), row), 1);
+    EXPECT_EQ(row.REC, 1);
+    TDataListRec gone;
+    gone.PASNAME = "/x";
+    ASSERT_TRUE(list.DeleteDataListRecord(gone));
+    EXPECT_EQ(querySql(remote(systemDb()),
+                       "SELECT LIST(REC || PASNAME) FROM "
+                       "(SELECT REC, PASNAME FROM DATALIST ORDER BY REC)"),
+              "1" + datasetFolder() + ",2/y");
+    EXPECT_EQ(list.ReceiveSharedData(row, true), 0) << "shared data is a stand-alone matter";
     EXPECT_TRUE(messages().empty()) << platform::join(messages(), "|");
 }
 

@@ -152,12 +152,12 @@ TEST_F(DataModule, ClosingALocalWorkingCopyRefreshesTheRowOfItsSharedDataset) {
         test::fillIndividualDataset(database);
     }
     runSql(systemDb(), R"SQL(
-INSERT INTO DATALIST (REC, GROUPID, PASNAME, ENTTEXT) VALUES (1, 10000, '\\fs\yamada', 'old');
-INSERT INTO DATALIST (REC, GROUPID, PASNAME, ENTTEXT) VALUES (3, 10000, '\\fs\kojin', 'parent');
-INSERT INTO CHILD_DATALIST (REC, ROWNO, GROUPID, PASNAME, ENTTEXT)
-    VALUES (3, 1, 10000, '\\fs\kojin\other', 'sibling');
-INSERT INTO CHILD_DATALIST (REC, ROWNO, GROUPID, PASNAME, ENTTEXT)
-    VALUES (3, 2, 10000, '\\fs\kojin\yamada2024\', 'old child');
+INSERT INTO DATALIST (REC, GROUPID, PASNAME, ENTTEXT, NETDRIVE) VALUES (1, 10000, '\\fs\yamada', 'old', 1);
+INSERT INTO DATALIST (REC, GROUPID, PASNAME, ENTTEXT, NETDRIVE) VALUES (3, 10000, '\\fs\kojin', 'parent', 1);
+INSERT INTO CHILD_DATALIST (REC, ROWNO, GROUPID, PASNAME, ENTTEXT, NETDRIVE)
+    VALUES (3, 1, 10000, '\\fs\kojin\other', 'sibling', 1);
+INSERT INTO CHILD_DATALIST (REC, ROWNO, GROUPID, PASNAME, ENTTEXT, NETDRIVE)
+    VALUES (3, 2, 10000, '\\fs\kojin\yamada2024\', 'old child', 1);
 )SQL");
     ASSERT_TRUE(m_dm->fnAccDefConnected());
     for (const std::string& folder : {datasetFolder(), childFolder}) {
