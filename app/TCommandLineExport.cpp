@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 
@@ -182,6 +183,30 @@ private:
     bool m_loggedOn = true;
 };
 
+// A folder of its own under the temporary folder, removed with what it holds.
+class TPreviewFolder {
+public:
+    TPreviewFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "soranis-rendo-preview-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            throw std::runtime_error("一時フォルダを作成できません: " + pattern);
+        }
+        m_path = pattern;
+    }
+    ~TPreviewFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    TPreviewFolder(const TPreviewFolder&) = delete;
+    TPreviewFolder& operator=(const TPreviewFolder&) = delete;
+
+    std::string file(const std::string& name) const { return platform::joinPath(m_path, name); }
+
+private:
+    std::string m_path;
+};
+
 std::string absolute(const std::string& path) {
     if (path.empty() || path.front() == platform::kPathDelimiter) {
         return path;
@@ -211,6 +236,8 @@ std::string TCommandLineExport::HelpText() {
            "  --output FILE     作成する中間ファイル (必須)\n"
            "  --summary         作成した中間ファイルの概要を表示する\n"
            "  --strict          会計データの償却費が計算と合わない資産があれば作成しない\n"
+           "  --preview         中間ファイルに書かれる減価償却資産の明細を表示する (ファイルは作らない)\n"
+           "  --format=tsv      表をタブ区切りで出力する (スクリプト向け)\n"
            "  --version         バージョンを表示する\n"
            "  --help, -h        この説明を表示する\n"
            "\n"
@@ -266,6 +293,14 @@ TCommandLineExport::TOptions TCommandLineExport::Parse(const std::vector<std::st
             options.summary = true;
         } else if (a == "--strict") {
             options.strict = true;
+        } else if (a == "--preview") {
+            options.preview = true;
+        } else if (a == "--format" || platform::startsWith(a, "--format=")) {
+            const std::string format = a == "--format" ? value() : a.substr(9);
+            if (format != "tsv" && format != "text") {
+                throw std::invalid_argument("--format には tsv か text を指定してください: " + format);
+            }
+            options.tsv = format == "tsv";
         } else if (a == "--password" || platform::startsWith(a, "--password=")) {
             throw std::invalid_argument(
                 "パスワードはコマンドラインでは指定できません。環境変数 RENDO_PASSWORD "
@@ -277,8 +312,11 @@ TCommandLineExport::TOptions TCommandLineExport::Parse(const std::vector<std::st
     if (options.help || options.version) {
         return options;
     }
-    if (!exportAsked) {
+    if (!exportAsked && !options.preview) {
         throw std::invalid_argument("--export を指定してください。");
+    }
+    if (exportAsked && options.preview) {
+        throw std::invalid_argument("--export と --preview は同時に指定できません。");
     }
     if (platform::trim(options.operatorCode).empty()) {
         throw std::invalid_argument(
@@ -290,7 +328,10 @@ TCommandLineExport::TOptions TCommandLineExport::Parse(const std::vector<std::st
         throw std::invalid_argument("オペレータコードは数字で指定してください: " +
                                     options.operatorCode);
     }
-    if (options.outputFile.empty()) {
+    if (options.preview && !options.outputFile.empty()) {
+        throw std::invalid_argument("--preview はファイルを作りません。--output は指定できません。");
+    }
+    if (!options.preview && options.outputFile.empty()) {
         throw std::invalid_argument("作成する中間ファイルを --output で指定してください。");
     }
     if (options.dataFolder.empty() == !options.dataNo.has_value()) {
@@ -456,20 +497,37 @@ int TCommandLineExport::Execute(const TOptions& options, const std::string& prog
 
     // The file: always the one the command names. The one last used (kept in
     // the linkage settings for the wizard's file field) may belong to another
-    // client.
-    exporter->ExportFile = absolute(options.outputFile);
-    if (platform::extractFileName(exporter->ExportFile).empty()) {
+    // client. A preview writes the file into a private folder of its own, reads
+    // it back and removes it, so that what it shows is what the file would
+    // hold; the last file of the linkage settings stays as it was.
+    std::optional<TPreviewFolder> previewFolder;
+    std::string target;
+    if (options.preview) {
+        try {
+            previewFolder.emplace();
+        } catch (const std::exception& e) {
+            tell(std::string(e.what()) + "\n中間ファイルの作成に失敗しました。");
+            return kFailed;
+        }
+        target = previewFolder->file("preview.xml");
+    } else {
+        exporter->ExportFile = absolute(options.outputFile);
+        target = exporter->ExportFile;
+    }
+    if (platform::extractFileName(target).empty()) {
         tell("中間ﾌｧｲﾙが指定されていません。\n--output で中間ファイルを指定してください。",
              MsgType::Warning);
         return kFailed;
     }
     // Refused before the work rather than after it; the export asks the same
     // rule again when it writes.
-    const TIntermediateFileTarget target =
-        TIntermediateFileTarget::Check(exporter->ExportFile, exporter->ProtectedFolders());
-    if (!target.Accepted) {
-        tell(target.Message + "\n" + exporter->ExportFile);
-        return kFailed;
+    if (!options.preview) {
+        const TIntermediateFileTarget checked =
+            TIntermediateFileTarget::Check(target, exporter->ProtectedFolders());
+        if (!checked.Accepted) {
+            tell(checked.Message + "\n" + target);
+            return kFailed;
+        }
     }
     TDatasetContext context(dm);
     exporter->SetReaderFactory(TKessansyoReaderSource::FactoryFor(context));
@@ -489,7 +547,11 @@ int TCommandLineExport::Execute(const TOptions& options, const std::string& prog
         if (!findings.empty()) {
             tell(findings.substr(0, findings.size() - 1), MsgType::Warning);
         }
-        exporter->SaveToExportFile(doc);
+        if (options.preview) {
+            doc.SaveToFile(target);
+        } else {
+            exporter->SaveToExportFile(doc);
+        }
     } catch (const EDataExportError& e) {
         const bool information = e.Code == 16 || e.Code == 6;
         tell(std::string(e.what()) + "\n" + e.Detail + "\n",
@@ -504,6 +566,22 @@ int TCommandLineExport::Execute(const TOptions& options, const std::string& prog
         return kFailed;
     }
 
+    if (options.preview) {
+        try {
+            const TIntermediateFileSummary summary = TIntermediateFileSummary::Read(target);
+            if (options.tsv) {
+                out << summary.ScheduleTsv();
+            } else {
+                out << summary.Text() << "\n" << summary.ScheduleText();
+            }
+        } catch (const std::exception& e) {
+            tell(std::string("中間ファイルを読み返せませんでした。\n") + e.what());
+            return kFailed;
+        }
+        out.flush();
+        session.close();
+        return terminationRequested() ? kFailed : kCreated;
+    }
     out << exporter->ExportFile << "\n";
     if (options.summary) {
         try {

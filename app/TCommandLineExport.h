@@ -28,6 +28,8 @@ public:
         std::string outputFile;     // --output, required: never the last file of another client
         bool summary = false;
         bool strict = false;  // refuse a ledger whose stored figures are out of date
+        bool preview = false;  // print the schedule that would be written; write no file
+        bool tsv = false;      // --format=tsv: tables for scripts
         bool help = false;
         bool version = false;
     };

@@ -12,6 +12,7 @@
 #include "depreciation/Wareki.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
+#include "export/St14TextForms.h"
 #include "platform/StringUtil.h"
 
 namespace rendo {
@@ -57,6 +58,47 @@ std::string grouped(std::int64_t value) {
         digits.insert(static_cast<size_t>(at), ",");
     }
     return (value < 0 ? "-" : "") + digits;
+}
+
+// The method's name as the statement shows it: the file's own name where it
+// gives one, else the name of the tax-return program's method code.
+std::string methodName(const std::string& code, const std::string& name) {
+    if (!name.empty()) {
+        return name;
+    }
+    static const std::pair<const char*, const char*> names[] = {
+        {"1", "定率法"}, {"2", "定額法"}, {"3", "一括償却"}, {"4", "均等償却"}, {"6", "リース期間定額法"}};
+    for (const auto& [known, text] : names) {
+        if (code == known) {
+            return text;
+        }
+    }
+    return code;
+}
+
+TScheduleRow rowOf(xmlNode* item) {
+    auto text = [&](const char* name) { return unescaped(textOf(child(item, name))); };
+    TScheduleRow row;
+    row.Name = text("SISANMEI");
+    if (!text("SYUTOKUNENGETU_NEN").empty()) {
+        row.Acquired = text("SYUTOKUNENGETU_GENGO") + text("SYUTOKUNENGETU_NEN") + "年";
+        // The summary line of the small-amount assets names the year alone.
+        if (!text("SYUTOKUNENGETU_TUKI").empty()) {
+            row.Acquired += text("SYUTOKUNENGETU_TUKI") + "月";
+        }
+    }
+    row.Method = methodName(text("SYOUKYAKUHOUHOU"), text("SYOUKYAKUMEI"));
+    row.Life = text("TAIYOUNENSU");
+    row.Rate = text("SYOUKYAKURITU");
+    row.Months = text("SYOUKYAKUKIKAN");
+    row.Share = text("JIGYOUSENYUWARIAI");
+    row.Cost = amount(item, "SYUTOKUKINGAKU");
+    row.Ordinary = amount(item, "FUTUUSYOUKYAKUHI");
+    row.Additional = amount(item, "WARIMASISYOUKYAKUHI");
+    row.NecessaryExpenses = amount(item, "HITUYOUKEIHISANNYUUGAKU");
+    row.Undepreciated = amount(item, "MISYOUKYAKUZANDAKA");
+    row.Remarks = platform::trim(text("TEKIYOU_JYOUDAN") + " " + text("TEKIYOU_GEDAN"));
+    return row;
 }
 
 // "yyyymmdd" as a person reads it, with its era form:
@@ -112,10 +154,12 @@ TIntermediateFileSummary TIntermediateFileSummary::Read(const std::string& path)
         if (textOf(child(item, "SYOUKYAKUMEI")) == "少額") {
             ++summary.SmallAssetSummaries;
         }
-        summary.AcquisitionCost += amount(item, "SYUTOKUKINGAKU");
-        summary.OrdinaryDepreciation += amount(item, "FUTUUSYOUKYAKUHI");
-        summary.NecessaryExpenses += amount(item, "HITUYOUKEIHISANNYUUGAKU");
-        summary.Undepreciated += amount(item, "MISYOUKYAKUZANDAKA");
+        TScheduleRow row = rowOf(item);
+        summary.AcquisitionCost += row.Cost;
+        summary.OrdinaryDepreciation += row.Ordinary;
+        summary.NecessaryExpenses += row.NecessaryExpenses;
+        summary.Undepreciated += row.Undepreciated;
+        summary.Rows.push_back(std::move(row));
     }
     return summary;
 }
@@ -135,6 +179,97 @@ std::string TIntermediateFileSummary::Text() const {
     text += "  普通償却費の合計    : " + grouped(OrdinaryDepreciation) + " 円\n";
     text += "  必要経費算入額の合計: " + grouped(NecessaryExpenses) + " 円\n";
     text += "  未償却残高の合計    : " + grouped(Undepreciated) + " 円\n";
+    return text;
+}
+
+namespace {
+
+// A column of the schedule: its heading, its width in terminal cells (the
+// byte width of code page 932: a full-width character takes two), how a row
+// fills it and, for the amounts, what the totals line shows.
+struct Column {
+    const char* heading;
+    std::size_t width;
+    bool number;
+    std::string (*cell)(const TScheduleRow&);
+    std::string (*total)(const TIntermediateFileSummary&) = nullptr;
+};
+
+const Column kColumns[] = {
+    {"資産名", 24, false, [](const TScheduleRow& r) { return r.Name; },
+     [](const TIntermediateFileSummary&) { return std::string("合計"); }},
+    {"取得年月", 12, false, [](const TScheduleRow& r) { return r.Acquired; }},
+    {"取得価額", 12, true, [](const TScheduleRow& r) { return grouped(r.Cost); },
+     [](const TIntermediateFileSummary& s) { return grouped(s.AcquisitionCost); }},
+    {"償却方法", 10, false, [](const TScheduleRow& r) { return r.Method; }},
+    {"耐用", 4, true, [](const TScheduleRow& r) { return r.Life; }},
+    {"償却率", 6, true,
+     [](const TScheduleRow& r) { return r.Rate == "9.999" ? std::string("－") : r.Rate; }},
+    {"月数", 4, true, [](const TScheduleRow& r) { return r.Months; }},
+    {"普通償却費", 11, true, [](const TScheduleRow& r) { return grouped(r.Ordinary); },
+     [](const TIntermediateFileSummary& s) { return grouped(s.OrdinaryDepreciation); }},
+    {"事業割合", 8, true, [](const TScheduleRow& r) { return r.Share; }},
+    {"必要経費算入額", 14, true, [](const TScheduleRow& r) { return grouped(r.NecessaryExpenses); },
+     [](const TIntermediateFileSummary& s) { return grouped(s.NecessaryExpenses); }},
+    {"未償却残高", 12, true, [](const TScheduleRow& r) { return grouped(r.Undepreciated); },
+     [](const TIntermediateFileSummary& s) { return grouped(s.Undepreciated); }},
+};
+
+std::string cell(const std::string& text, std::size_t width, bool number) {
+    const std::size_t length = platform::cp932Length(text);
+    if (length >= width) {
+        return FixedWidth(text, width);
+    }
+    const std::string blanks(width - length, ' ');
+    return number ? blanks + text : text + blanks;
+}
+
+// One line of a table: the columns' texts, aligned or tab-separated.
+template <typename TextOf>
+std::string tableLine(TextOf&& textOf, bool aligned) {
+    std::string text;
+    for (const Column& c : kColumns) {
+        if (&c != kColumns) {
+            text += aligned ? " " : "\t";
+        }
+        std::string value = textOf(c);
+        if (aligned) {
+            text += cell(value, c.width, c.number);
+        } else {
+            // Tabs and line breaks inside a name would break the table.
+            for (char& ch : value) {
+                if (ch == '\t' || ch == '\n' || ch == '\r') {
+                    ch = ' ';
+                }
+            }
+            text += c.number ? platform::replaceAll(value, ",", "") : value;
+        }
+    }
+    while (!text.empty() && text.back() == ' ') {
+        text.pop_back();
+    }
+    return text + "\n";
+}
+
+}  // namespace
+
+std::string TIntermediateFileSummary::ScheduleText() const {
+    std::string text = tableLine([](const Column& c) { return std::string(c.heading); }, true);
+    for (const TScheduleRow& row : Rows) {
+        text += tableLine([&](const Column& c) { return c.cell(row); }, true);
+    }
+    text += tableLine([&](const Column& c) { return c.total ? c.total(*this) : std::string(); },
+                      true);
+    text += "償却率の「－」: 定額法・定率法の償却率は中間ファイルに 9.999 と書かれ、"
+            "取込側が耐用年数から求めます。\n";
+    return text;
+}
+
+std::string TIntermediateFileSummary::ScheduleTsv() const {
+    std::string text = tableLine([](const Column& c) { return std::string(c.heading); }, false);
+    for (const TScheduleRow& row : Rows) {
+        text += tableLine([&](const Column& c) { return c.cell(row); }, false);
+    }
     return text;
 }
 
