@@ -11,6 +11,7 @@
 
 #include "app/EEnvironmentError.h"
 #include "app/TCommandLineAdvice.h"
+#include "app/TDatasetAcceptance.h"
 #include "app/TAppInfoReader.h"
 #include "app/TEnvironment.h"
 #include "app/TIntermediateFileSummary.h"
@@ -218,6 +219,21 @@ std::string absolute(const std::string& path) {
 }
 
 }  // namespace
+
+int TCommandLineExport::ExitCodeOf(TDatasetVerdict verdict) {
+    switch (verdict) {
+        case TDatasetVerdict::Accepted:
+            return kCreated;
+        case TDatasetVerdict::NoRight:
+        case TDatasetVerdict::OldDataVersion:
+        case TDatasetVerdict::NotIndividual:
+            return kStopped;
+        case TDatasetVerdict::NotConnected:
+        case TDatasetVerdict::RightUnknown:
+            break;
+    }
+    return kFailed;
+}
 
 bool TCommandLineExport::IsCommandLine(int argc, char** argv) {
     return argc >= 2 && platform::startsWith(argv[1], "-");
@@ -463,36 +479,25 @@ int TCommandLineExport::Execute(const TOptions& options, const std::string& prog
     }
     settings.Sys.CurrentDataPath = folder;
 
-    // A dataset that cannot be opened or read (missing, damaged, cut short)
-    // is a failure, not a dataset that does not qualify.
-    if (!dm.fnAccDatConnected(settings.Sys.DbHostName, folder, true)) {
-        tell("データの接続に失敗しました。");
-        return kFailed;
+    // The wizard's checks. A dataset that cannot be opened or read (missing,
+    // damaged, cut short) or whose right cannot be checked is a failure, not a
+    // dataset that does not qualify.
+    TDatasetAcceptance acceptance(dm, exporter->RequiredProgramVer);
+    TDatasetCheck check = acceptance.ConnectAndCheck(settings.Sys.DbHostName, folder, true);
+    if (check.Connected) {
+        session.datasetOpened();
     }
-    session.datasetOpened();
-    if (!dm.fnGetAccInfo()) {
-        tell("データの接続に失敗しました。");
-        return kFailed;
+    if (check.Accepted()) {
+        exporter->TakeDatasetBasics(accInf());
+        check = TDatasetAcceptance::CheckKind(exporter->DataType);
     }
-    switch (dm.CheckDataRight()) {
-        case TDM::TDataRight::Granted:
-            break;
-        case TDM::TDataRight::Refused:
-            tell("このデータを扱う権限がありません。");
-            return kStopped;
-        case TDM::TDataRight::Failed:  // reported as the database error it is
-            return kFailed;
-    }
-    if (!TVersionCheck::Accepts(dm.fnGetDataBaseVer(), exporter->RequiredProgramVer)) {
-        tell("このプログラムで処理できるデータバージョンに達していません。\nデータバージョン:" +
-             exporter->RequiredProgramVer + "以降のデータを選択して下さい。");
-        return kStopped;
-    }
-    exporter->TakeDatasetBasics(accInf());
-    if (exporter->DataType != 2) {
-        tell("指定された会計データは個人データではありません。\nもう一度、選びなおしてください。",
-             MsgType::Warning);
-        return kStopped;
+    if (!check.Accepted()) {
+        // A failed right check was reported as the database error it is.
+        if (check.Verdict != TDatasetVerdict::RightUnknown) {
+            tell(check.Message, check.Verdict == TDatasetVerdict::NotIndividual ? MsgType::Warning
+                                                                                 : MsgType::Error);
+        }
+        return ExitCodeOf(check.Verdict);
     }
 
     // The file: always the one the command names. The one last used (kept in

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/TDatasetAcceptance.h"
+
 namespace rendo {
 
 // The wizard's road without windows: log on, take one dataset, apply the
@@ -41,6 +43,9 @@ public:
     static TOptions Parse(const std::vector<std::string>& arguments);
     static std::string HelpText();
     static std::string VersionText();
+    // Refusals of a dataset that does not qualify end with 1 (stopped); a
+    // dataset that cannot be opened or checked is a failure (2).
+    static int ExitCodeOf(TDatasetVerdict verdict);
 
     // Runs the export; messages go to standard error, the file's path (and
     // summary) to standard output. Returns the exit code.

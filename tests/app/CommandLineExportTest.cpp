@@ -24,6 +24,7 @@
 
 #include "app/TCommandLineAdvice.h"
 #include "app/TCommandLineExport.h"
+#include "app/TIntermediateFileSummary.h"
 #include "app/TVersionCheck.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
@@ -838,6 +839,41 @@ TEST(CommandLineOptions, BadOrMissingOptionsAreRefusedWithTheUsage) {
         EXPECT_EQ(result.out, c.out);
         EXPECT_EQ(result.err, c.err);
     }
+}
+
+// What a preview shows comes from the file the same computation writes: the
+// table a script reads equals the schedule read back from the golden file,
+// and nothing is left behind, not even the last file of the linkage settings.
+TEST_F(CommandLineExport, ThePreviewShowsWhatTheFileHoldsAndWritesNothing) {
+    const std::string settings = joinPath(m_installation.dataDir, "ini/Soranis.ini");
+    const std::optional<std::string> settingsBefore = platform::readFileBytes(settings);
+    const TIntermediateFileSummary golden =
+        TIntermediateFileSummary::Read(joinPath(RENDO_GOLDEN_DIR, "general.xml"));
+    const std::vector<std::string> preview{"--preview", "--operator", kOperator, "--data-no", "1"};
+
+    std::vector<std::string> tsv = preview;
+    tsv.push_back("--format=tsv");
+    const ProgramResult forScripts = m_run(tsv, kOperatorPassword);
+    EXPECT_EQ(forScripts.exitCode, TCommandLineExport::kCreated) << forScripts.err;
+    EXPECT_EQ(forScripts.out, golden.ScheduleTsv());
+    EXPECT_EQ(std::count(forScripts.out.begin(), forScripts.out.end(), '\n'),
+              static_cast<long>(golden.Rows.size()) + 1);
+
+    const ProgramResult forPeople = m_run(preview, kOperatorPassword);
+    EXPECT_EQ(forPeople.exitCode, TCommandLineExport::kCreated) << forPeople.err;
+    EXPECT_EQ(forPeople.out, golden.Text() + "\n" + golden.ScheduleText());
+    EXPECT_NE(forPeople.out.find("事務所用パソコン         令和6年4月      1,000,000 定額法"),
+              std::string::npos)
+        << forPeople.out;
+
+    EXPECT_TRUE(std::filesystem::is_empty(m_dir.file("tmp"))) << "the preview's file is gone";
+    EXPECT_EQ(platform::readFileBytes(settings), settingsBefore) << "EXPORTFILE stays as it was";
+
+    std::vector<std::string> withOutput = preview;
+    withOutput.insert(withOutput.end(), {"--output", m_dir.file("x.xml")});
+    const ProgramResult refused = m_run(withOutput, kOperatorPassword);
+    EXPECT_EQ(refused.exitCode, TCommandLineExport::kFailed);
+    EXPECT_FALSE(platform::fileExists(m_dir.file("x.xml")));
 }
 
 TEST_F(CommandLineExport, WhatIsMissingIsNamed) {

@@ -1,0 +1,69 @@
+#include "app/TDatasetAcceptance.h"
+
+#include "app/TVersionCheck.h"
+#include "data/TDM.h"
+
+namespace rendo {
+
+namespace {
+
+constexpr const char* kReselect = "データ選択画面を開き、別のデータを選択しますか？\n";
+
+TDatasetCheck refusal(TDatasetVerdict verdict, std::string message, bool connected,
+                      bool blankLine = false) {
+    TDatasetCheck check;
+    check.Verdict = verdict;
+    check.Message = std::move(message);
+    check.Connected = connected;
+    check.QuestionAfterBlankLine = blankLine;
+    return check;
+}
+
+}  // namespace
+
+std::string TDatasetCheck::Question() const {
+    return Message + (QuestionAfterBlankLine ? "\n\n" : "\n") + kReselect;
+}
+
+TDatasetCheck TDatasetAcceptance::ConnectAndCheck(std::string_view host, std::string_view folder,
+                                                  bool recordUse) {
+    if (!m_dm.fnAccDatConnected(host, folder, recordUse)) {
+        return refusal(TDatasetVerdict::NotConnected, "データの接続に失敗しました。", false);
+    }
+    if (!m_dm.fnGetAccInfo()) {
+        return refusal(TDatasetVerdict::NotConnected, "データの接続に失敗しました。", true);
+    }
+    switch (m_dm.CheckDataRight()) {
+        case TDM::TDataRight::Granted:
+            break;
+        case TDM::TDataRight::Refused:
+            m_dm.fnAccDatClose(folder, recordUse, false);
+            return refusal(TDatasetVerdict::NoRight, "このデータを扱う権限がありません。", false);
+        case TDM::TDataRight::Failed:
+            // Reported already as the database error it is.
+            m_dm.fnAccDatClose(folder, recordUse, false);
+            return refusal(TDatasetVerdict::RightUnknown,
+                           "データを扱う権限の確認に失敗しました。", false);
+    }
+    if (!TVersionCheck::Accepts(m_dm.fnGetDataBaseVer(), m_requiredDataVersion)) {
+        m_dm.fnAccDatClose(folder, recordUse, false);
+        return refusal(TDatasetVerdict::OldDataVersion,
+                       "このプログラムで処理できるデータバージョンに達していません。\nデータバージョン:" +
+                           m_requiredDataVersion + "以降のデータを選択して下さい。",
+                       false, true);
+    }
+    TDatasetCheck accepted;
+    accepted.Connected = true;
+    return accepted;
+}
+
+TDatasetCheck TDatasetAcceptance::CheckKind(int dataType) {
+    if (dataType == 2) {
+        return {};
+    }
+    return refusal(TDatasetVerdict::NotIndividual,
+                   "指定された会計データは個人データではありません。\nもう一度、選びなおしてください。",
+                   false);
+}
+
+}  // namespace rendo
