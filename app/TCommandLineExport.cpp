@@ -12,6 +12,7 @@
 #include "app/EEnvironmentError.h"
 #include "app/TCommandLineAdvice.h"
 #include "app/TDatasetAcceptance.h"
+#include "app/TDatasetListing.h"
 #include "app/TAppInfoReader.h"
 #include "app/TEnvironment.h"
 #include "app/TIntermediateFileSummary.h"
@@ -253,6 +254,7 @@ std::string TCommandLineExport::HelpText() {
            "  --summary         作成した中間ファイルの概要を表示する\n"
            "  --strict          会計データの償却費が計算と合わない資産があれば作成しない\n"
            "  --preview         中間ファイルに書かれる減価償却資産の明細を表示する (ファイルは作らない)\n"
+           "  --list            選択できる会計データの一覧と、この連動の対象かどうかを表示する\n"
            "  --format=tsv      表をタブ区切りで出力する (スクリプト向け)\n"
            "  --version         バージョンを表示する\n"
            "  --help, -h        この説明を表示する\n"
@@ -311,6 +313,8 @@ TCommandLineExport::TOptions TCommandLineExport::Parse(const std::vector<std::st
             options.strict = true;
         } else if (a == "--preview") {
             options.preview = true;
+        } else if (a == "--list") {
+            options.list = true;
         } else if (a == "--format" || platform::startsWith(a, "--format=")) {
             const std::string format = a == "--format" ? value() : a.substr(9);
             if (format != "tsv" && format != "text") {
@@ -328,11 +332,9 @@ TCommandLineExport::TOptions TCommandLineExport::Parse(const std::vector<std::st
     if (options.help || options.version) {
         return options;
     }
-    if (!exportAsked && !options.preview) {
-        throw std::invalid_argument("--export を指定してください。");
-    }
-    if (exportAsked && options.preview) {
-        throw std::invalid_argument("--export と --preview は同時に指定できません。");
+    if (int(exportAsked) + int(options.preview) + int(options.list) != 1) {
+        throw std::invalid_argument(
+            "--export、--preview、--list のどれか一つを指定してください。");
     }
     if (platform::trim(options.operatorCode).empty()) {
         throw std::invalid_argument(
@@ -343,6 +345,13 @@ TCommandLineExport::TOptions TCommandLineExport::Parse(const std::vector<std::st
         std::string::npos) {
         throw std::invalid_argument("オペレータコードは数字で指定してください: " +
                                     options.operatorCode);
+    }
+    if (options.list) {
+        if (!options.dataFolder.empty() || options.dataNo || !options.outputFile.empty()) {
+            throw std::invalid_argument(
+                "--list には --data-dir、--data-no、--output は指定できません。");
+        }
+        return options;
     }
     if (options.preview && !options.outputFile.empty()) {
         throw std::invalid_argument("--preview はファイルを作りません。--output は指定できません。");
@@ -415,6 +424,10 @@ int TCommandLineExport::Execute(const TOptions& options, const std::string& prog
              std::string(e.what()));
         return kFailed;
     }
+    // Looking writes nothing: the linkage settings stay as they were.
+    if (options.preview || options.list) {
+        exporter->LeaveTargetSettingsAsTheyAre();
+    }
     if (exporter->TargetName.empty()) {
         tell("起動情報の初期化に失敗しました。アプリケーションを強制終了します。");
         return kFailed;
@@ -445,6 +458,18 @@ int TCommandLineExport::Execute(const TOptions& options, const std::string& prog
         return kFailed;
     }
     dm.fnGetGengo();
+
+    if (options.list) {
+        try {
+            out << TDatasetListing::Table(dm, exporter->RequiredProgramVer, options.tsv);
+        } catch (const std::exception& e) {
+            tell(e.what());
+            return kFailed;
+        }
+        out.flush();
+        session.close();
+        return terminationRequested() ? kFailed : kCreated;
+    }
 
     // The dataset.
     std::string folder = options.dataFolder;

@@ -31,6 +31,7 @@ public:
         bool summary = false;
         bool strict = false;  // refuse a ledger whose stored figures are out of date
         bool preview = false;  // print the schedule that would be written; write no file
+        bool list = false;     // list the datasets the operator may choose
         bool tsv = false;      // --format=tsv: tables for scripts
         bool help = false;
         bool version = false;

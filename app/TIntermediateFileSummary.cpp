@@ -7,12 +7,12 @@
 #include <memory>
 #include <stdexcept>
 
+#include "app/TTextTable.h"
 #include "depreciation/Date.h"
 #include "depreciation/TWarekiRec.h"
 #include "depreciation/Wareki.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
-#include "export/St14TextForms.h"
 #include "platform/StringUtil.h"
 
 namespace rendo {
@@ -184,93 +184,42 @@ std::string TIntermediateFileSummary::Text() const {
 
 namespace {
 
-// A column of the schedule: its heading, its width in terminal cells (the
-// byte width of code page 932: a full-width character takes two), how a row
-// fills it and, for the amounts, what the totals line shows.
-struct Column {
-    const char* heading;
-    std::size_t width;
-    bool number;
-    std::string (*cell)(const TScheduleRow&);
-    std::string (*total)(const TIntermediateFileSummary&) = nullptr;
-};
-
-const Column kColumns[] = {
-    {"資産名", 24, false, [](const TScheduleRow& r) { return r.Name; },
-     [](const TIntermediateFileSummary&) { return std::string("合計"); }},
-    {"取得年月", 12, false, [](const TScheduleRow& r) { return r.Acquired; }},
-    {"取得価額", 12, true, [](const TScheduleRow& r) { return grouped(r.Cost); },
-     [](const TIntermediateFileSummary& s) { return grouped(s.AcquisitionCost); }},
-    {"償却方法", 10, false, [](const TScheduleRow& r) { return r.Method; }},
-    {"耐用", 4, true, [](const TScheduleRow& r) { return r.Life; }},
-    {"償却率", 6, true,
-     [](const TScheduleRow& r) { return r.Rate == "9.999" ? std::string("－") : r.Rate; }},
-    {"月数", 4, true, [](const TScheduleRow& r) { return r.Months; }},
-    {"普通償却費", 11, true, [](const TScheduleRow& r) { return grouped(r.Ordinary); },
-     [](const TIntermediateFileSummary& s) { return grouped(s.OrdinaryDepreciation); }},
-    {"事業割合", 8, true, [](const TScheduleRow& r) { return r.Share; }},
-    {"必要経費算入額", 14, true, [](const TScheduleRow& r) { return grouped(r.NecessaryExpenses); },
-     [](const TIntermediateFileSummary& s) { return grouped(s.NecessaryExpenses); }},
-    {"未償却残高", 12, true, [](const TScheduleRow& r) { return grouped(r.Undepreciated); },
-     [](const TIntermediateFileSummary& s) { return grouped(s.Undepreciated); }},
-};
-
-std::string cell(const std::string& text, std::size_t width, bool number) {
-    const std::size_t length = platform::cp932Length(text);
-    if (length >= width) {
-        return FixedWidth(text, width);
+TTextTable scheduleTable(const TIntermediateFileSummary& summary, bool withTotals) {
+    TTextTable table({{"資産名", 24},
+                      {"取得年月", 12},
+                      {"取得価額", 12, true},
+                      {"償却方法", 10},
+                      {"耐用", 4, true},
+                      {"償却率", 6, true},
+                      {"月数", 4, true},
+                      {"普通償却費", 11, true},
+                      {"事業割合", 8, true},
+                      {"必要経費算入額", 14, true},
+                      {"未償却残高", 12, true}});
+    for (const TScheduleRow& r : summary.Rows) {
+        table.AddRow({r.Name, r.Acquired, grouped(r.Cost), r.Method, r.Life,
+                      withTotals && r.Rate == "9.999" ? std::string("－") : r.Rate, r.Months,
+                      grouped(r.Ordinary), r.Share, grouped(r.NecessaryExpenses),
+                      grouped(r.Undepreciated)});
     }
-    const std::string blanks(width - length, ' ');
-    return number ? blanks + text : text + blanks;
-}
-
-// One line of a table: the columns' texts, aligned or tab-separated.
-template <typename TextOf>
-std::string tableLine(TextOf&& textOf, bool aligned) {
-    std::string text;
-    for (const Column& c : kColumns) {
-        if (&c != kColumns) {
-            text += aligned ? " " : "\t";
-        }
-        std::string value = textOf(c);
-        if (aligned) {
-            text += cell(value, c.width, c.number);
-        } else {
-            // Tabs and line breaks inside a name would break the table.
-            for (char& ch : value) {
-                if (ch == '\t' || ch == '\n' || ch == '\r') {
-                    ch = ' ';
-                }
-            }
-            text += c.number ? platform::replaceAll(value, ",", "") : value;
-        }
+    if (withTotals) {
+        table.AddRow({"合計", "", grouped(summary.AcquisitionCost), "", "", "", "",
+                      grouped(summary.OrdinaryDepreciation), "", grouped(summary.NecessaryExpenses),
+                      grouped(summary.Undepreciated)});
     }
-    while (!text.empty() && text.back() == ' ') {
-        text.pop_back();
-    }
-    return text + "\n";
+    return table;
 }
 
 }  // namespace
 
 std::string TIntermediateFileSummary::ScheduleText() const {
-    std::string text = tableLine([](const Column& c) { return std::string(c.heading); }, true);
-    for (const TScheduleRow& row : Rows) {
-        text += tableLine([&](const Column& c) { return c.cell(row); }, true);
-    }
-    text += tableLine([&](const Column& c) { return c.total ? c.total(*this) : std::string(); },
-                      true);
-    text += "償却率の「－」: 定額法・定率法の償却率は中間ファイルに 9.999 と書かれ、"
-            "取込側が耐用年数から求めます。\n";
-    return text;
+    return scheduleTable(*this, true).Text() +
+           "償却率の「－」: 定額法・定率法の償却率は中間ファイルに 9.999 と書かれ、"
+           "取込側が耐用年数から求めます。\n";
 }
 
 std::string TIntermediateFileSummary::ScheduleTsv() const {
-    std::string text = tableLine([](const Column& c) { return std::string(c.heading); }, false);
-    for (const TScheduleRow& row : Rows) {
-        text += tableLine([&](const Column& c) { return c.cell(row); }, false);
-    }
-    return text;
+    return scheduleTable(*this, false).Tsv();
 }
 
 }  // namespace rendo

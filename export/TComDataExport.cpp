@@ -100,6 +100,9 @@ TComDataExport::TComDataExport(std::string exportFile, int launchMode) {
 }
 
 TComDataExport::~TComDataExport() {
+    if (m_leaveTargetSettings) {
+        return;
+    }
     try {
         SaveTargetSettings();
     } catch (const std::exception& e) {

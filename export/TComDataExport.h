@@ -43,6 +43,9 @@ public:
     // EXPORTFILE is the last file that SaveToExportFile created. Throws
     // platform::IniError when the file cannot be written.
     void SaveTargetSettings() const;
+    // A run that only looks (a preview) leaves the linkage settings file as it
+    // found it: the destructor then writes nothing.
+    void LeaveTargetSettingsAsTheyAre() { m_leaveTargetSettings = true; }
 
     // The REPORT document element and its SYSTEM header.
     void SetSystemNode(TXmlSaveDoc& doc) const;
@@ -120,6 +123,7 @@ private:
     // EXPORTFILE as the settings file holds it: the last file created by
     // hand. A path that was only typed or refused is never stored.
     std::string m_createdExportFile;
+    bool m_leaveTargetSettings = false;
 };
 
 }  // namespace rendo

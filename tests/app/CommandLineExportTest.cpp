@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "app/TCommandLineAdvice.h"
 #include "app/TCommandLineExport.h"
 #include "app/TIntermediateFileSummary.h"
+#include "depreciation/Wareki.h"
 #include "app/TVersionCheck.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
@@ -847,6 +849,7 @@ TEST(CommandLineOptions, BadOrMissingOptionsAreRefusedWithTheUsage) {
 TEST_F(CommandLineExport, ThePreviewShowsWhatTheFileHoldsAndWritesNothing) {
     const std::string settings = joinPath(m_installation.dataDir, "ini/Soranis.ini");
     const std::optional<std::string> settingsBefore = platform::readFileBytes(settings);
+    InstallBuiltInEras();  // the program reads them from the system database
     const TIntermediateFileSummary golden =
         TIntermediateFileSummary::Read(joinPath(RENDO_GOLDEN_DIR, "general.xml"));
     const std::vector<std::string> preview{"--preview", "--operator", kOperator, "--data-no", "1"};
@@ -874,6 +877,49 @@ TEST_F(CommandLineExport, ThePreviewShowsWhatTheFileHoldsAndWritesNothing) {
     const ProgramResult refused = m_run(withOutput, kOperatorPassword);
     EXPECT_EQ(refused.exitCode, TCommandLineExport::kFailed);
     EXPECT_FALSE(platform::fileExists(m_dir.file("x.xml")));
+}
+
+// The list shows every dataset of the data list with the verdict of the
+// export's own checks, for this operator: the clinic is the administrator's.
+TEST_F(CommandLineExport, TheListShowsEveryDatasetAndWhetherItQualifies) {
+    struct Row {
+        const char* number;
+        const char* kind;
+        const char* verdict;  // the last column
+    };
+    const std::vector<Row> forOperator12{
+        {"1", "個人", "○"},
+        {"2", "個人", "○"},
+        {"3", "個人", "このデータを扱う権限がありません。"},
+        {"4", "個人", "○"},
+        {"5", "法人", "指定された会計データは個人データではありません。"},
+        {"6", "個人", "このプログラムで処理できるデータバージョンに達していません。"},
+        {"7", "個人", "○"},
+    };
+    const ProgramResult result =
+        m_run({"--list", "--operator", kOperator, "--format=tsv"}, kOperatorPassword);
+    EXPECT_EQ(result.exitCode, TCommandLineExport::kCreated) << result.err;
+    const std::vector<std::string> lines = platform::splitLines(result.out);
+    ASSERT_GE(lines.size(), forOperator12.size() + 1) << result.out;
+    EXPECT_EQ(lines[0], "番号\tデータ名\t区分\t年度\t会計期間\tデータバージョン\tこの連動の対象");
+    for (const Row& row : forOperator12) {
+        SCOPED_TRACE(row.number);
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+            return platform::startsWith(l, std::string(row.number) + "\t");
+        });
+        ASSERT_NE(line, lines.end()) << result.out;
+        const std::vector<std::string> cells = platform::split(*line, '\t');
+        ASSERT_EQ(cells.size(), 7u) << *line;
+        EXPECT_EQ(cells[2], row.kind);
+        EXPECT_EQ(cells[6], row.verdict);
+    }
+    const std::string general = joinPath(m_installation.dataDir, "data/0001/hmacc.ini");
+    EXPECT_EQ(platform::IniFile(general).readString("DATASTS", "STATUS"), "1")
+        << "listing opens and closes a dataset without marking it in use";
+
+    const ProgramResult forPeople = m_run({"--list", "--operator", kAdmin}, kAdminPassword);
+    EXPECT_EQ(forPeople.exitCode, TCommandLineExport::kCreated) << forPeople.err;
+    EXPECT_NE(forPeople.out.find("     3 鈴木医院"), std::string::npos) << forPeople.out;
 }
 
 TEST_F(CommandLineExport, WhatIsMissingIsNamed) {
