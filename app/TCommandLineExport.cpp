@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "app/EEnvironmentError.h"
+#include "app/TBatchExport.h"
 #include "app/TCommandLineAdvice.h"
 #include "app/TDatasetAcceptance.h"
 #include "app/TDatasetListing.h"
@@ -251,6 +252,9 @@ std::string TCommandLineExport::HelpText() {
            "  --data-dir DIR    会計データのフォルダ\n"
            "  --data-no N       データリストの番号で会計データを指定する\n"
            "  --output FILE     作成する中間ファイル (必須)\n"
+           "  --all             データリストのすべての会計データの中間ファイルを作成する\n"
+           "  --output-dir DIR  --all の中間ファイルと報告 (report.tsv) を作成するフォルダ\n"
+           "  --force           --all で、会計データより新しい中間ファイルも作成しなおす\n"
            "  --summary         作成した中間ファイルの概要を表示する\n"
            "  --strict          会計データの償却費が計算と合わない資産があれば作成しない\n"
            "  --preview         中間ファイルに書かれる減価償却資産の明細を表示する (ファイルは作らない)\n"
@@ -307,6 +311,12 @@ TCommandLineExport::TOptions TCommandLineExport::Parse(const std::vector<std::st
             options.dataNo = static_cast<int>(*n);
         } else if (a == "--output") {
             options.outputFile = value();
+        } else if (a == "--all") {
+            options.all = true;
+        } else if (a == "--output-dir") {
+            options.outputDir = value();
+        } else if (a == "--force") {
+            options.force = true;
         } else if (a == "--summary") {
             options.summary = true;
         } else if (a == "--strict") {
@@ -345,6 +355,22 @@ TCommandLineExport::TOptions TCommandLineExport::Parse(const std::vector<std::st
         std::string::npos) {
         throw std::invalid_argument("オペレータコードは数字で指定してください: " +
                                     options.operatorCode);
+    }
+    if (options.all) {
+        if (options.preview || options.list || options.summary || !options.outputFile.empty() ||
+            !options.dataFolder.empty() || options.dataNo) {
+            throw std::invalid_argument(
+                "--all には --output-dir だけを指定してください (--output, --data-dir, --data-no, "
+                "--summary, --preview は指定できません)。");
+        }
+        if (options.outputDir.empty()) {
+            throw std::invalid_argument(
+                "中間ファイルを作成するフォルダを --output-dir で指定してください。");
+        }
+        return options;
+    }
+    if (!options.outputDir.empty() || options.force) {
+        throw std::invalid_argument("--output-dir と --force は --all と共に指定してください。");
     }
     if (options.list) {
         if (!options.dataFolder.empty() || options.dataNo || !options.outputFile.empty()) {
@@ -424,8 +450,10 @@ int TCommandLineExport::Execute(const TOptions& options, const std::string& prog
              std::string(e.what()));
         return kFailed;
     }
-    // Looking writes nothing: the linkage settings stay as they were.
-    if (options.preview || options.list) {
+    // Looking writes nothing: the linkage settings stay as they were. A run
+    // over every dataset leaves them too: none of its files is the one file
+    // the wizard should offer next.
+    if (options.preview || options.list || options.all) {
         exporter->LeaveTargetSettingsAsTheyAre();
     }
     if (exporter->TargetName.empty()) {
@@ -458,6 +486,14 @@ int TCommandLineExport::Execute(const TOptions& options, const std::string& prog
         return kFailed;
     }
     dm.fnGetGengo();
+    if (options.all) {
+        const int code = TBatchExport(dm, *exporter,
+                                      {options.outputDir, options.client, options.strict,
+                                       options.force})
+                             .Run(out);
+        session.close();
+        return code;
+    }
 
     if (options.list) {
         try {

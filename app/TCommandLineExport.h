@@ -33,6 +33,9 @@ public:
         bool preview = false;  // print the schedule that would be written; write no file
         bool list = false;     // list the datasets the operator may choose
         bool tsv = false;      // --format=tsv: tables for scripts
+        bool all = false;       // --all: every dataset of the data list into outputDir
+        std::string outputDir;  // --output-dir
+        bool force = false;     // --force: rewrite files newer than their databases
         bool help = false;
         bool version = false;
     };

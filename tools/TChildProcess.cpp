@@ -75,6 +75,9 @@ TChildRun TChildProcess::run() const {
     if (failed != 0) {
         throw std::runtime_error("cannot start " + m_program + ": " + std::strerror(failed));
     }
+    if (m_whileRunning) {
+        m_whileRunning(pid);
+    }
     int status = 0;
     rusage usage{};
     while (::wait4(pid, &status, 0, &usage) < 0) {

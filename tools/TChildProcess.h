@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -28,6 +31,12 @@ public:
     void setStandardOutput(std::string path) { m_stdout = std::move(path); }
     void setStandardError(std::string path) { m_stderr = std::move(path); }
 
+    // Called with the program's process id once it has started, before the
+    // run waits for its end (to signal it while it works).
+    void setWhileRunning(std::function<void(pid_t)> whileRunning) {
+        m_whileRunning = std::move(whileRunning);
+    }
+
     // Throws std::runtime_error when the program cannot be started.
     TChildRun run() const;
 
@@ -37,6 +46,7 @@ private:
     std::map<std::string, std::optional<std::string>> m_environment;
     std::string m_stdout = "/dev/null";
     std::string m_stderr = "/dev/null";
+    std::function<void(pid_t)> m_whileRunning;
 };
 
 }  // namespace rendo

@@ -6,8 +6,10 @@
 
 namespace rendo::test {
 
-ProgramResult ChildProcess::run(const std::vector<std::string>& arguments) const {
+ProgramResult ChildProcess::run(const std::vector<std::string>& arguments,
+                                const std::function<void(pid_t)>& whileRunning) const {
     TChildProcess process(m_program, arguments);
+    process.setWhileRunning(whileRunning);
     for (const auto& [name, value] : m_environment) {
         if (value) {
             process.setEnvironment(name, *value);

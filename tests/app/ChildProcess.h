@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -28,7 +31,9 @@ public:
 
     // Waits for the program's end. Throws std::runtime_error when it cannot be
     // started.
-    ProgramResult run(const std::vector<std::string>& arguments) const;
+    // `whileRunning` gets the process id once the program has started.
+    ProgramResult run(const std::vector<std::string>& arguments,
+                      const std::function<void(pid_t)>& whileRunning = {}) const;
 
 private:
     std::string m_program;

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/TIntermediateFileSummary.h"
+
+namespace rendo {
+
+class TDM;
+class TSyotokuzeiGenkaDataExport;
+struct TDataListRec;
+struct TDataSentakuRec;
+
+// Every dataset of the data list in one run, for an office that prepares the
+// returns of many clients in the same weeks: one logon, then each dataset the
+// operator may use gets its intermediate file in one folder, and a report says
+// what became of every dataset.
+//
+// A dataset that fails never stops the others. Each file is written through a
+// temporary file beside it and renamed into place, so a folder holds whole
+// files only; an interrupt (SIGINT, SIGTERM, SIGHUP) lets the current dataset
+// end without its file and the run stop after it, so that the way out still
+// closes the dataset and removes the logon record. A second interrupt ends the
+// program at once.
+class TBatchExport {
+public:
+    enum class TOutcome {
+        Written,     // the file was (re)written
+        Unchanged,   // its file is newer than its database: left alone
+        Skipped,     // the dataset does not qualify
+        Failed,      // it qualifies, but its file could not be made
+        NotReached,  // the run was interrupted before it
+    };
+
+    struct TOptions {
+        std::string OutputDir;
+        bool Client = false;  // logged on to the database server
+        bool Strict = false;  // skipped datasets count as failures in the exit code
+        bool Force = false;   // rewrite files that are newer than their databases
+    };
+
+    struct TRow {
+        int Rec = 0;
+        std::string Code;
+        std::string Name;
+        int Year = 0;
+        TOutcome Outcome = TOutcome::NotReached;
+        // Why it was skipped or failed; for a written file, what the user
+        // should hear of it (assets left out).
+        std::string Reason;
+        std::string File;  // the dataset's file in the output folder
+        std::optional<TIntermediateFileSummary> Summary;
+    };
+
+    // The system database is connected and the operator logged on; the
+    // export's identity is read. Both outlive the run.
+    TBatchExport(TDM& dm, TSyotokuzeiGenkaDataExport& exporter, TOptions options);
+
+    // Runs over the data list; progress goes to standard error when it is a
+    // terminal, the report to `out` and to <OutputDir>/report.tsv. Returns the
+    // exit code: 0 when every qualifying dataset has its file, 2 when any
+    // failed or the run was interrupted (with Strict, also when any was skipped).
+    int Run(std::ostream& out);
+    const std::vector<TRow>& Rows() const { return m_rows; }
+
+    // The file name of a dataset: client code (the list number when it has
+    // none), name and fiscal year, with the characters that a file name
+    // cannot hold (or that other systems refuse) replaced by "_", the name
+    // cut to a length every file system takes. The same row gives the same name.
+    static std::string FileNameOf(const TDataListRec& row);
+    static int YearOf(const TDataListRec& row);
+    static std::string OutcomeText(TOutcome outcome);
+    // The report: a tab-separated table with a heading line (one line per
+    // dataset; tabs and line breaks inside a text become spaces), and the same
+    // for a person with the counts of each outcome.
+    static std::string ReportTsv(const std::vector<TRow>& rows);
+    static std::string ReportText(const std::vector<TRow>& rows, bool interrupted);
+    static int ExitCodeOf(const std::vector<TRow>& rows, bool strict, bool interrupted);
+
+    static constexpr const char* kReportFile = "report.tsv";
+
+private:
+    void exportOne(const TDataSentakuRec& entry, TRow& row);
+    bool isUnchanged(const std::string& folder, TRow& row) const;
+    void closeDataset(const std::string& folder);
+
+    TDM& m_dm;
+    TSyotokuzeiGenkaDataExport& m_exporter;
+    TOptions m_options;
+    std::vector<TRow> m_rows;
+};
+
+}  // namespace rendo

@@ -1,0 +1,293 @@
+// The export of every dataset in one run, as an office runs it at night: the
+// program as a separate process against the sample installation, its files,
+// its report, a second run that leaves unchanged files alone, and a run that
+// is interrupted while it works.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/TBatchExport.h"
+#include "app/TCommandLineExport.h"
+#include "app/TIntermediateFileSummary.h"
+#include "data/TDataListRec.h"
+#include "platform/AtomicFile.h"
+#include "platform/Cp932.h"
+#include "platform/Paths.h"
+#include "platform/StringUtil.h"
+#include "tests/app/ExportRun.h"
+#include "tests/app/TestInstallation.h"
+#include "tests/support/TempDir.h"
+
+namespace rendo {
+namespace {
+
+using platform::joinPath;
+using test::ExportRun;
+using test::ProgramResult;
+using test::TempDir;
+using test::TestInstallation;
+
+const std::string kOperator = "12";
+const std::string kOperatorPassword = "tanto";
+
+std::string golden(const std::string& name) {
+    return platform::readFileBytes(joinPath(RENDO_GOLDEN_DIR, name)).value_or("<missing>");
+}
+
+// The report file's rows by list number: outcome, reason and file name.
+struct ReportRow {
+    std::string outcome;
+    std::string reason;
+    std::string file;
+    std::string items;
+};
+
+std::map<int, ReportRow> readReport(const std::string& folder) {
+    const auto bytes = platform::readFileBytes(joinPath(folder, TBatchExport::kReportFile));
+    std::map<int, ReportRow> rows;
+    if (!bytes) {
+        return rows;
+    }
+    const std::vector<std::string> lines = platform::splitLines(platform::cp932ToUtf8(*bytes));
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> cells = platform::split(lines[i], '\t');
+        if (cells.size() != 12) {
+            ADD_FAILURE() << "a report line of " << cells.size() << " cells: " << lines[i];
+            continue;
+        }
+        rows[std::stoi(cells[0])] = {cells[4], cells[5], platform::extractFileName(cells[6]),
+                                     cells[7]};
+    }
+    return rows;
+}
+
+// What the folder holds: every name, and whether each intermediate file reads
+// back whole.
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void expectWholeFilesOnly(const std::string& folder) {
+    for (const std::string& name : namesIn(folder)) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(platform::startsWith(name, ".")) << "a temporary file was left behind";
+        if (platform::endsWith(name, ".xml")) {
+            EXPECT_NO_THROW(TIntermediateFileSummary::Read(joinPath(folder, name)));
+        }
+    }
+}
+
+std::int64_t modifiedNanoseconds(const std::string& path) {
+    struct stat entry {};
+    if (::stat(path.c_str(), &entry) != 0) {
+        return -1;
+    }
+    return static_cast<std::int64_t>(entry.st_mtim.tv_sec) * 1000000000 + entry.st_mtim.tv_nsec;
+}
+
+class CommandLineExportAll : public ::testing::Test {
+protected:
+    ProgramResult runAll(const std::vector<std::string>& extra = {},
+                         const std::function<void(pid_t)>& whileRunning = {}) {
+        std::vector<std::string> arguments{"--export", "--all",        "--operator",
+                                           kOperator,  "--output-dir", m_out};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        return m_run(arguments, kOperatorPassword, whileRunning);
+    }
+
+    const TestInstallation& m_installation = TestInstallation::Shared();
+    TempDir m_dir;
+    ExportRun m_run{m_dir, m_installation};
+    std::string m_out = m_dir.file("returns");
+};
+
+TEST_F(CommandLineExportAll, WritesTheQualifyingDatasetsAndReportsTheOthersWithTheirReason) {
+    const ProgramResult result = runAll();
+    // Three datasets qualify but cannot be exported as they stand.
+    EXPECT_EQ(result.exitCode, TCommandLineExport::kFailed) << result.err;
+
+    struct Expected {
+        int rec;
+        const char* outcome;
+        std::string reasonStart;  // the reason begins with it
+        std::string file = "";    // written: the file's name
+        const char* golden = nullptr;
+    } const expected[] = {
+        {1, "作成", "会計期間より後に取得した資産 1 件", "A001_山田太郎_2024.xml", "general.xml"},
+        {2, "作成", "", "", "real-estate.xml"},
+        {3, "対象外", "このデータを扱う権限がありません。"},
+        {4, "作成", "", "", "agriculture.xml"},
+        {5, "対象外", "指定された会計データは個人データではありません。"},
+        {6, "対象外", "このプログラムで処理できるデータバージョンに達していません。"},
+        {7, "作成", "", "", "short-year.xml"},
+        {TestInstallation::kNoAcquisitionDate, "失敗", "取得年月が設定されていません。"},
+        {TestInstallation::kThirteenMonths, "失敗", ""},
+        {TestInstallation::kControlCharacters, "作成", ""},
+        {TestInstallation::kAbsurdMonths, "失敗", ""},
+        {TestInstallation::kOutOfDate, "対象外", ""},
+        {TestInstallation::kClosingOnThe20th, "作成", ""},
+        {20, "対象外", "このデータは共有取得が行われていません。"},
+    };
+    const std::map<int, ReportRow> report = readReport(m_out);
+    EXPECT_EQ(report.size(), std::size(expected));
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.rec);
+        ASSERT_TRUE(report.contains(e.rec));
+        const ReportRow& row = report.at(e.rec);
+        EXPECT_EQ(row.outcome, e.outcome) << row.reason;
+        EXPECT_TRUE(platform::startsWith(row.reason, e.reasonStart)) << row.reason;
+        if (std::string(e.outcome) == "作成") {
+            EXPECT_TRUE(platform::fileExists(joinPath(m_out, row.file)));
+            EXPECT_FALSE(row.items.empty());
+        } else {
+            EXPECT_TRUE(row.items.empty());
+        }
+        if (!e.file.empty()) {
+            EXPECT_EQ(row.file, e.file);
+        }
+        if (e.golden) {
+            EXPECT_TRUE(platform::readFileBytes(joinPath(m_out, row.file)) == golden(e.golden))
+                << "compare " << row.file << " with tests/app/golden/" << e.golden;
+        }
+    }
+    // The ledger not brought up to date names its asset.
+    EXPECT_NE(
+        report.at(TestInstallation::kOutOfDate).reason.find(TestInstallation::kOutOfDateAsset),
+        std::string::npos);
+    EXPECT_NE(result.out.find("作成 6 件、変更なし 0 件、対象外 5 件、失敗 3 件"),
+              std::string::npos)
+        << result.out;
+    expectWholeFilesOnly(m_out);
+    // Standard error is no terminal here: no progress lines.
+    EXPECT_EQ(result.err.find("\r"), std::string::npos);
+
+    // Again: the files are newer than their databases and stay as they are.
+    std::map<std::string, std::int64_t> written;
+    for (const std::string& name : namesIn(m_out)) {
+        written[name] = modifiedNanoseconds(joinPath(m_out, name));
+    }
+    const ProgramResult again = runAll();
+    EXPECT_EQ(again.exitCode, TCommandLineExport::kFailed) << again.err;
+    for (const auto& [rec, row] : readReport(m_out)) {
+        SCOPED_TRACE(rec);
+        if (report.at(rec).outcome == "作成") {
+            EXPECT_EQ(row.outcome, "変更なし");
+            EXPECT_EQ(row.items, report.at(rec).items);
+            EXPECT_EQ(modifiedNanoseconds(joinPath(m_out, row.file)), written[row.file]);
+        }
+    }
+    // --force writes them all again; --strict counts the skipped ones.
+    const ProgramResult forced = runAll({"--force"});
+    for (const auto& [rec, row] : readReport(m_out)) {
+        SCOPED_TRACE(rec);
+        EXPECT_EQ(row.outcome, report.at(rec).outcome);
+    }
+    EXPECT_EQ(forced.exitCode, TCommandLineExport::kFailed);
+}
+
+TEST_F(CommandLineExportAll, AnInterruptedRunLeavesWholeFilesOnlyAndLogsOff) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        std::filesystem::remove_all(m_out);
+        // The signal comes once the first file is in place, while the others
+        // are still to come.
+        const ProgramResult result = runAll({}, [&](pid_t pid) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (std::chrono::steady_clock::now() < until) {
+                if (std::filesystem::exists(m_out) && !namesIn(m_out).empty()) {
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            ::kill(pid, signal);
+        });
+        EXPECT_EQ(result.exitCode, TCommandLineExport::kFailed) << result.err;
+        expectWholeFilesOnly(m_out);
+        const std::map<int, ReportRow> report = readReport(m_out);
+        int notReached = 0;
+        for (const auto& [rec, row] : report) {
+            notReached += row.outcome == "中断" ? 1 : 0;
+            if (row.outcome == "中断") {
+                EXPECT_FALSE(platform::fileExists(joinPath(m_out, row.file))) << rec;
+            }
+        }
+        EXPECT_GT(notReached, 0);
+        EXPECT_NE(result.out.find("中断により未処理"), std::string::npos) << result.out;
+    }
+    // The interrupted runs closed their datasets and logged off: a whole run
+    // follows and finds every file it has to make.
+    const ProgramResult whole = runAll();
+    EXPECT_EQ(whole.exitCode, TCommandLineExport::kFailed) << whole.err;
+    for (const auto& [rec, row] : readReport(m_out)) {
+        EXPECT_NE(row.outcome, "中断") << rec;
+    }
+    expectWholeFilesOnly(m_out);
+}
+
+TEST(CommandLineExportAllNames, AFileNameShowsWhoseAndWhichYearAndIsSafe) {
+    struct Case {
+        const char* what;
+        TDataListRec row;
+        std::string name;
+    };
+    auto row = [](int rec, std::string code, std::string name, int year) {
+        TDataListRec r;
+        r.REC = rec;
+        r.DATACODE = std::move(code);
+        r.SHOUGOU = std::move(name);
+        r.KIMATU = Date{std::chrono::year{year}, std::chrono::month{12}, std::chrono::day{31}};
+        return r;
+    };
+    const std::string longName(200, 'a');
+    const Case cases[] = {
+        {"code, name and year", row(1, "A001", "山田太郎", 2024), "A001_山田太郎_2024.xml"},
+        {"no code: the list number", row(7, "", "佐藤 花子", 2024), "0007_佐藤_花子_2024.xml"},
+        {"delimiters and what Windows refuses", row(2, "B/1", "a\\b:c*d?e\"f<g>h|i\tj", 2023),
+         "B_1_a_b_c_d_e_f_g_h_i_j_2023.xml"},
+        {"a leading dot never hides the file", row(3, "..x", "..", 2024), "x_2024.xml"},
+        {"a long name is cut", row(4, "C", longName, 2024),
+         "C_" + longName.substr(0, 120) + "_2024.xml"},
+        {"cut between characters", row(5, "D", std::string(119, 'a') + "山", 2024),
+         "D_" + std::string(119, 'a') + "_2024.xml"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(TBatchExport::FileNameOf(c.row), c.name);
+    }
+}
+
+TEST(CommandLineExportAllNames, TheAllOptionsGoTogether) {
+    const std::vector<std::vector<std::string>> refused = {
+        {"--export", "--all", "--operator", "12"},
+        {"--export", "--all", "--operator", "12", "--output-dir", "d", "--output", "f.xml"},
+        {"--export", "--all", "--operator", "12", "--output-dir", "d", "--data-no", "1"},
+        {"--export", "--operator", "12", "--data-no", "1", "--output", "f.xml", "--force"},
+        {"--export", "--operator", "12", "--data-no", "1", "--output-dir", "d"},
+    };
+    for (const auto& arguments : refused) {
+        EXPECT_THROW(TCommandLineExport::Parse(arguments), std::invalid_argument)
+            << platform::join(arguments, " ");
+    }
+    const auto options = TCommandLineExport::Parse(
+        {"--export", "--all", "--operator", "12", "--output-dir", "d", "--force", "--strict"});
+    EXPECT_TRUE(options.all && options.force && options.strict);
+    EXPECT_EQ(options.outputDir, "d");
+}
+
+}  // namespace
+}  // namespace rendo

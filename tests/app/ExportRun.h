@@ -1,0 +1,56 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/KnownFolders.h"
+#include "platform/Paths.h"
+#include "tests/app/ChildProcess.h"
+#include "tests/app/TestInstallation.h"
+#include "tests/support/TempDir.h"
+
+namespace rendo::test {
+
+// Runs the program against an installation the way a script of an accounting
+// office would, in a world of its own: home, settings and runtime folders of
+// the test, the installation's data folder and registry file.
+class ExportRun {
+public:
+    ExportRun(const TempDir& dir, const TestInstallation& installation)
+        : m_program(platform::joinPath(
+              platform::extractFileDir(platform::KnownFolders::programFile()), "soranis-rendo")) {
+        for (const char* folder : {"home", "config", "xdg-data", "run", "tmp"}) {
+            std::filesystem::create_directories(dir.file(folder));
+        }
+        m_program.setEnvironment("HOME", dir.file("home"));
+        m_program.setEnvironment("XDG_CONFIG_HOME", dir.file("config"));
+        m_program.setEnvironment("XDG_DATA_HOME", dir.file("xdg-data"));
+        m_program.setEnvironment("XDG_RUNTIME_DIR", dir.file("run"));
+        m_program.setEnvironment("TMPDIR", dir.file("tmp"));
+        m_program.setEnvironment("RENDO_COMMON_APPDATA", installation.commonAppData);
+        m_program.setEnvironment("RENDO_REGISTRY", installation.registryFile);
+        m_program.removeEnvironment("RENDO_OPERATOR");
+    }
+
+    // `whileRunning` gets the process id once the program has started.
+    ProgramResult operator()(const std::vector<std::string>& arguments, const std::string& password,
+                             const std::function<void(pid_t)>& whileRunning = {}) {
+        m_program.setEnvironment("RENDO_PASSWORD", password);
+        return m_program.run(arguments, whileRunning);
+    }
+    // As a script whose password variable is not set (standard input is empty).
+    ProgramResult withoutPassword(const std::vector<std::string>& arguments) {
+        m_program.removeEnvironment("RENDO_PASSWORD");
+        return m_program.run(arguments);
+    }
+    void setEnvironment(const std::string& name, const std::string& value) {
+        m_program.setEnvironment(name, value);
+    }
+
+private:
+    ChildProcess m_program;
+};
+
+}  // namespace rendo::test
