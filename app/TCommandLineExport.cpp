@@ -487,10 +487,10 @@ int TCommandLineExport::Execute(const TOptions& options, const std::string& prog
     }
     dm.fnGetGengo();
     if (options.all) {
-        const int code = TBatchExport(dm, *exporter,
-                                      {options.outputDir, options.client, options.strict,
-                                       options.force})
-                             .Run(out);
+        const int code =
+            TBatchExport(dm, *exporter,
+                         {options.outputDir, options.client, options.strict, options.force})
+                .Run(out);
         session.close();
         return code;
     }
