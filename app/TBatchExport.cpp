@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "app/TDatasetAcceptance.h"
+#include "app/TInterruptGuard.h"
 #include "data/AppTermination.h"
 #include "data/TDM.h"
 #include "data/TDataSentakuListCtl.h"
@@ -36,44 +37,6 @@ namespace rendo {
 using platform::frameworkSettings;
 
 namespace {
-
-volatile std::sig_atomic_t g_interrupted = 0;
-
-void onInterrupt(int) {
-    g_interrupted = 1;
-}
-
-// While it lives, an interrupt only asks the run to stop after the current
-// dataset. SA_RESETHAND gives the second interrupt its default action, so a
-// run stuck on a server that no longer answers can still be ended by hand.
-// SA_RESTART keeps the database client's and the file writer's system calls
-// from failing with EINTR.
-class TInterruptGuard {
-public:
-    TInterruptGuard() {
-        g_interrupted = 0;
-        struct sigaction action {};
-        action.sa_handler = onInterrupt;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART | SA_RESETHAND;
-        for (size_t i = 0; i < kSignals.size(); ++i) {
-            ::sigaction(kSignals[i], &action, &m_previous[i]);
-        }
-    }
-    ~TInterruptGuard() {
-        for (size_t i = 0; i < kSignals.size(); ++i) {
-            ::sigaction(kSignals[i], &m_previous[i], nullptr);
-        }
-    }
-    TInterruptGuard(const TInterruptGuard&) = delete;
-    TInterruptGuard& operator=(const TInterruptGuard&) = delete;
-
-    static bool Interrupted() { return g_interrupted != 0 || terminationRequested(); }
-
-private:
-    static constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
-    std::array<struct sigaction, 3> m_previous{};
-};
 
 // A part of a file name: no path delimiter, no character that Windows file
 // systems (where the tax-return program may read the folder) refuse, no
@@ -419,7 +382,6 @@ int TBatchExport::Run(std::ostream& out) {
         return 2;
     }
 
-    const TInterruptGuard guard;
     std::set<std::string> names;
     m_rows.clear();
     for (const TDataSentakuRec& entry : list.Entries()) {

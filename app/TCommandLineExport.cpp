@@ -14,6 +14,7 @@
 #include "app/TCommandLineAdvice.h"
 #include "app/TDatasetAcceptance.h"
 #include "app/TDatasetListing.h"
+#include "app/TInterruptGuard.h"
 #include "app/TAppInfoReader.h"
 #include "app/TEnvironment.h"
 #include "app/TIntermediateFileSummary.h"
@@ -481,6 +482,11 @@ int TCommandLineExport::Execute(const TOptions& options, const std::string& prog
         TLogonResult::LoggedOn) {
         return kFailed;
     }
+    // From here on an interrupt ends the run at its next step, through the
+    // session's way out: the dataset is closed and the logon record removed.
+    // Installed after the logon, when the database engine has set up its own
+    // handlers, so that ours are the ones that answer.
+    const TInterruptGuard interrupts;
     TSession session(dm);
     if (!dm.fnGetSysDef()) {
         return kFailed;
@@ -602,7 +608,7 @@ int TCommandLineExport::Execute(const TOptions& options, const std::string& prog
         exporter->SetSystemNode(doc);
         exporter->SetBasicNode(doc);
         exporter->ExportData(doc);
-        if (terminationRequested()) {
+        if (TInterruptGuard::Interrupted()) {
             return kFailed;
         }
         const std::string findings = exporter->FindingsText();

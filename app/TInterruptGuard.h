@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+#include <csignal>
+
+namespace rendo {
+
+// While it lives, an interrupt (SIGINT, SIGTERM, SIGHUP) only asks the run to
+// stop at its next step: the current dataset is finished or abandoned, its
+// file written whole or not at all, and the way out closes the dataset and
+// removes the logon record as usual. SA_RESETHAND gives the second interrupt
+// its default action, so a run stuck on a server that no longer answers can
+// still be ended by hand. SA_RESTART keeps the database client's and the file
+// writer's system calls from failing with EINTR.
+class TInterruptGuard {
+public:
+    TInterruptGuard();
+    ~TInterruptGuard();
+    TInterruptGuard(const TInterruptGuard&) = delete;
+    TInterruptGuard& operator=(const TInterruptGuard&) = delete;
+
+    // An interrupt arrived, or the data module asked the program to end.
+    static bool Interrupted();
+
+private:
+    static constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
+    std::array<struct sigaction, 3> m_previous{};
+};
+
+}  // namespace rendo
