@@ -13,6 +13,8 @@ packages=(
     libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-server firebird3.0-utils
     libxml2-dev libsodium-dev libboost-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    qt6-base-dev qt6-translations-l10n fonts-noto-cjk libx11-dev
+    xvfb openbox xauth x11-utils imagemagick
 )
 
 say() { printf '%s\n' "$*" >&2; }
