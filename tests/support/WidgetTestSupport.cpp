@@ -61,6 +61,8 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
             return false;
         }
         QApplication::processEvents(QEventLoop::AllEvents, 20);
+        // Objects let go with deleteLater go too.
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QThread::msleep(5);
     }
     return true;
