@@ -59,8 +59,9 @@ configure_and_build() {
 
 # The main job on the embedded default: on first start a sample installation
 # of the accounting product is built in the user's data folder (stand-alone,
-# embedded Firebird), then the individual's sample dataset is exported to an
-# intermediate file with the command-line export.
+# embedded Firebird). With a display the wizard opens on it; without one the
+# individual's sample dataset is exported to an intermediate file with the
+# command-line export.
 run_main_job() {
     local bin="$build_dir/bin"
     local common="${RENDO_COMMON_APPDATA:-${XDG_DATA_HOME:-$HOME/.local/share}}"
@@ -71,6 +72,12 @@ run_main_job() {
     # The sample's share folder counts as a network share (shared data).
     export RENDO_MOUNTINFO="${RENDO_MOUNTINFO:-$data/mountinfo}"
     "$bin/rendo-sample" --data-dir "$data" --registry "$RENDO_REGISTRY"
+    if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+        say "Opening the wizard (log on as operator 12, password tanto; 99/kanri is the administrator)."
+        "$bin/soranis-rendo"
+        return
+    fi
+    say "No display: running the command-line export instead of the wizard."
     local docs
     docs="$(xdg-user-dir DOCUMENTS 2>/dev/null || true)"
     [ -n "$docs" ] && [ -d "$docs" ] || docs="$HOME"
