@@ -13,6 +13,8 @@ packages=(
     libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-server firebird3.0-utils
     libxml2-dev libsodium-dev libboost-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    qt6-base-dev qt6-translations-l10n fonts-noto-cjk libx11-dev
+    xvfb openbox xauth x11-utils imagemagick
 )
 
 say() { printf '%s\n' "$*" >&2; }
@@ -57,8 +59,9 @@ configure_and_build() {
 
 # The main job on the embedded default: on first start a sample installation
 # of the accounting product is built in the user's data folder (stand-alone,
-# embedded Firebird), then the individual's sample dataset is exported to an
-# intermediate file with the command-line export.
+# embedded Firebird). With a display the wizard opens on it; without one the
+# individual's sample dataset is exported to an intermediate file with the
+# command-line export.
 run_main_job() {
     local bin="$build_dir/bin"
     local common="${RENDO_COMMON_APPDATA:-${XDG_DATA_HOME:-$HOME/.local/share}}"
@@ -69,6 +72,12 @@ run_main_job() {
     # The sample's share folder counts as a network share (shared data).
     export RENDO_MOUNTINFO="${RENDO_MOUNTINFO:-$data/mountinfo}"
     "$bin/rendo-sample" --data-dir "$data" --registry "$RENDO_REGISTRY"
+    if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+        say "Opening the wizard (log on as operator 12, password tanto; 99/kanri is the administrator)."
+        "$bin/soranis-rendo"
+        return
+    fi
+    say "No display: running the command-line export instead of the wizard."
     local docs
     docs="$(xdg-user-dir DOCUMENTS 2>/dev/null || true)"
     [ -n "$docs" ] && [ -d "$docs" ] || docs="$HOME"

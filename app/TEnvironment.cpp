@@ -36,7 +36,8 @@ bool TEnvironment::CreateDefaultEnvironmentFile(const TFrameworkSettings& settin
 }
 
 void TEnvironment::Initialise(const std::string& programFile, TFrameworkSettings& s) {
-    s.DisplayName.clear();
+    // The display name is the caller's: the wizard knows it from the start,
+    // so that its messages name the program.
     s.ProgramKind = 0;
     s.ConnectMode = 0;
     s.UserName = SystemInfo::userName();

@@ -1,13 +1,31 @@
+#include <QApplication>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/TCommandLineExport.h"
+#include "app/TWizardApplication.h"
+#include "platform/KnownFolders.h"
 
 int main(int argc, char** argv) {
+    // The command-line export needs no display and never starts Qt.
     if (rendo::TCommandLineExport::IsCommandLine(argc, argv)) {
         return rendo::TCommandLineExport::Run(argc, argv);
     }
-    // The wizard window is started with no argument or with the parent's one
-    // argument; this build offers the export from the command line.
-    std::fputs(rendo::TCommandLineExport::HelpText().c_str(), stderr);
-    return rendo::TCommandLineExport::kFailed;
+    if (!rendo::TWizardApplication::DisplayAvailable()) {
+        std::fputs(
+            "連動ﾃﾞｰﾀの作成のウィザードを開く画面がありません (DISPLAY が設定されていません)。\n"
+            "画面のない環境では --export で中間ファイルを作成できます。\n\n",
+            stderr);
+        std::fputs(rendo::TCommandLineExport::HelpText().c_str(), stderr);
+        return rendo::TCommandLineExport::kFailed;
+    }
+    QApplication app(argc, argv);
+    // Qt takes its own options (-platform ...) out of argv.
+    const QStringList qtArguments = QApplication::arguments();
+    std::vector<std::string> arguments;
+    for (qsizetype i = 1; i < qtArguments.size(); ++i) {
+        arguments.push_back(qtArguments[i].toStdString());
+    }
+    return rendo::TWizardApplication::Run(arguments, rendo::platform::KnownFolders::programFile());
 }

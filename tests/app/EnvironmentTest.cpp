@@ -107,12 +107,14 @@ TEST_F(EnvironmentTest, TempThatIsNoFolderLeavesTheTemporaryFolderEmpty) {
 TEST_F(EnvironmentTest, FailuresGiveTheirMessages) {
     // The data folder cannot be made: a file stands where its parent should be.
     m_dir.write("common", "a file, not a folder");
+    m_settings.DisplayName = "ソラニス連動コンポーネント";
     try {
         initialise();
         FAIL() << "expected a failure";
     } catch (const EEnvironmentError& e) {
         EXPECT_EQ(std::string(e.what()),
-                  "アプリケーションの初期設定がおこなわれていないため\nを終了します。");
+                  "アプリケーションの初期設定がおこなわれていないため\n"
+                  "ソラニス連動コンポーネントを終了します。");
     }
     EXPECT_EQ(TEnvironment::NoDataFolderMessage(""),
               "アプリケーションの初期化に失敗しました。\nを終了します。\n"

@@ -1,0 +1,132 @@
+#include "app/TWizardApplication.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <cstdlib>
+#include <memory>
+
+#include "app/TForm1.h"
+#include "controls/TMessageBox2.h"
+#include "data/TDM.h"
+#include "dialogs/TProcessLauncher.h"
+#include "platform/MessageDialog.h"
+#include "platform/NamedMutex.h"
+
+namespace rendo {
+
+using platform::MsgType;
+using platform::NamedMutex;
+
+namespace {
+
+constexpr const char* kTitle = "連動ﾃﾞｰﾀの作成";
+
+// The data module's two timers run on the event loop.
+void driveTimers(TDM& dm, QObject* owner) {
+    dm.TimerFormClose().setPoster([](TFormCloseTimer::WindowHandle handle) {
+        if (QWidget* window = QWidget::find(WId(handle))) {
+            window->close();
+        }
+    });
+    auto* timer = new QTimer(owner);
+    timer->setInterval(TSyoriKidouTimer::kIntervalMs);
+    QObject::connect(timer, &QTimer::timeout, owner, [&dm] {
+        if (dm.TimerFormClose().enabled()) {
+            dm.TimerFormClose().fire();
+        }
+        if (dm.TimerSyoriKidou().enabled()) {
+            dm.TimerSyoriKidou().fire();
+        }
+    });
+    timer->start();
+}
+
+}  // namespace
+
+bool TWizardApplication::DisplayAvailable() {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int TWizardApplication::Run(const std::vector<std::string>& arguments,
+                            const std::string& programFile) {
+    QApplication::setApplicationName(QStringLiteral("soranis-rendo"));
+    QApplication::setApplicationDisplayName(QString::fromUtf8(kTitle));
+    TMessageBox2::LoadJapaneseTranslation();
+    // Messages open as message boxes, unless a presenter is in place already
+    // (a test's scripted answers).
+    if (platform::MessagePresenter previous =
+            platform::setMessagePresenter(&TMessageBox2::Present)) {
+        platform::setMessagePresenter(std::move(previous));
+    }
+
+    // Other programs first: the accounting application, its tools, a second copy.
+    struct TRefusal {
+        const char* mutex;
+        const char* message;
+    };
+    for (const TRefusal& r :
+         {TRefusal{kAccountingMutex,
+                   "Corvale財務が起動しています。同時に起動することは出来ません。"},
+          TRefusal{kToolsMutex,
+                   "Corvale財務ツールが起動しています。同時に起動することは出来ません。"},
+          TRefusal{kOwnMutex, "アプリケーションは既に起動しています。"}}) {
+        if (NamedMutex::Exists(r.mutex)) {
+            platform::showMessage(r.message, MsgType::Information);
+            return TForm1::kNotCompleted;
+        }
+    }
+    NamedMutex own;
+    if (!own.Create(kOwnMutex)) {
+        // Taken between the look and the grab: another copy won the race.
+        platform::showMessage("アプリケーションは既に起動しています。", MsgType::Information);
+        return TForm1::kNotCompleted;
+    }
+
+    // The application owns the data module and the launcher; the window is
+    // destroyed before them, so that it can still log off and tell its parent.
+    TProcessLauncher launcher;
+    std::unique_ptr<TDM> dm;
+    int result = TForm1::kNotCompleted;
+    {
+        TForm1 form(launcher);
+        if (!form.FormCreate(arguments, programFile)) {
+            return form.ResultCode();
+        }
+        try {
+            dm = std::make_unique<TDM>();
+        } catch (const std::exception&) {
+            dm.reset();
+        }
+        if (!form.Initialise(dm.get(), programFile)) {
+            QApplication::processEvents();
+            return form.ResultCode();
+        }
+        driveTimers(*dm, &form);
+        QObject::connect(
+            &form, &TForm1::Terminated, qApp, [] { QCoreApplication::exit(0); },
+            Qt::QueuedConnection);
+        QApplication::setQuitOnLastWindowClosed(true);
+        QApplication::processEvents();
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect place(QPoint(0, 0), form.size());
+            place.moveCenter(screen->availableGeometry().center());
+            form.move(place.topLeft());
+        }
+        form.show();
+        QApplication::exec();
+        // Ended without a close (a failed logon): the close query still runs.
+        form.FormCloseQuery();
+        result = form.ResultCode();
+    }
+    return result;
+}
+
+}  // namespace rendo

@@ -1,0 +1,209 @@
+#include "dialogs/TAppIniCreateBox.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "data/TLogonService.h"
+#include "dialogs/TServerComputerBox.h"
+#include "platform/FrameworkSettings.h"
+#include "platform/IniError.h"
+#include "platform/IniFile.h"
+#include "platform/MessageDialog.h"
+#include "platform/StringUtil.h"
+
+namespace rendo {
+
+using platform::frameworkSettings;
+
+namespace {
+
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// The part of a system data folder before the product's data folder: on
+// Linux the root, or the folder a server keeps the product under.
+QString driveOf(const QString& sysDataDir, const QString& serverDir) {
+    QString dir = sysDataDir;
+    dir.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString data = serverDir;
+    data.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!data.isEmpty() && dir.endsWith(data) && dir.size() > data.size()) {
+        return dir.left(dir.size() - data.size());
+    }
+    return QStringLiteral("/");
+}
+
+}  // namespace
+
+TAppIniCreateBox::TAppIniCreateBox(TEnvironmentFile file, QWidget* parent)
+    : QDialog(parent), m_file(std::move(file)) {
+    setObjectName(QStringLiteral("TAppIniCreateBox"));
+    setWindowTitle(QStringLiteral("データサーバーの設定"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    auto* layout = new QVBoxLayout(this);
+    auto* text1 = new QLabel(QStringLiteral("データサーバーを利用するための設定をおこないます。"));
+    text1->setObjectName(QStringLiteral("Label1"));
+    auto* text2 = new QLabel(QStringLiteral("データサーバーの情報を入力して下さい。"));
+    text2->setObjectName(QStringLiteral("Label2"));
+    layout->addWidget(text1);
+    layout->addWidget(text2);
+
+    auto* group = new QGroupBox(QStringLiteral("データサーバー"), this);
+    group->setObjectName(QStringLiteral("GroupBox1"));
+    auto* form = new QFormLayout(group);
+    txtHostName = new QLineEdit(group);
+    txtHostName->setObjectName(QStringLiteral("txtHostName"));
+    txtHostName->setToolTip(
+        QStringLiteral("接続先のコンピューター名またはIPアドレスを入力して下さい。"));
+    btnCompShow = new QPushButton(QStringLiteral("参照"), group);
+    btnCompShow->setObjectName(QStringLiteral("btnCompShow"));
+    btnCompShow->setToolTip(
+        QStringLiteral("ネットワークに接続されているコンピュータを表示します。"));
+    auto* hostRow = new QHBoxLayout;
+    hostRow->addWidget(txtHostName, 1);
+    hostRow->addWidget(btnCompShow);
+    form->addRow(QStringLiteral("コンピュータ名:"), hostRow);
+
+    cmbDrive = new QComboBox(group);
+    cmbDrive->setObjectName(QStringLiteral("cmbDrive"));
+    txtDataPath = new QLineEdit(group);
+    txtDataPath->setObjectName(QStringLiteral("txtDataPath"));
+    txtDataPath->setReadOnly(true);
+    txtDataPath->setEnabled(false);
+    txtDataPath->setText(q(frameworkSettings().ServerDir));
+    auto* placeRow = new QHBoxLayout;
+    placeRow->addWidget(cmbDrive);
+    placeRow->addWidget(txtDataPath, 1);
+    form->addRow(QStringLiteral("データの場所:"), placeRow);
+
+    // The database account is the installation's: kept, never shown.
+    txtUserName = new QLineEdit(group);
+    txtUserName->setObjectName(QStringLiteral("txtUserName"));
+    txtPassWord = new QLineEdit(group);
+    txtPassWord->setObjectName(QStringLiteral("txtPassWord"));
+    txtPassWord->setEchoMode(QLineEdit::Password);
+    for (QLineEdit* hidden : {txtUserName, txtPassWord}) {
+        hidden->setEnabled(false);
+        hidden->hide();
+    }
+    txtUserName->setText(q(frameworkSettings().Sys.DbUserName));
+    txtPassWord->setText(q(frameworkSettings().Sys.DbPassword));
+    layout->addWidget(group);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    btnOK = new QPushButton(QStringLiteral("OK"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    layout->addLayout(buttons);
+
+    connect(btnOK, &QPushButton::clicked, this, &TAppIniCreateBox::okClicked);
+    connect(btnCancel, &QPushButton::clicked, this, [this] { done(2); });
+    connect(btnCompShow, &QPushButton::clicked, this, &TAppIniCreateBox::browseComputers);
+    setMinimumWidth(420);
+}
+
+QStringList TAppIniCreateBox::DriveItems(const QString& sysDataDir, const QString& serverDir) {
+    QStringList items{QStringLiteral("/")};
+    const QString drive = driveOf(sysDataDir, serverDir);
+    if (!items.contains(drive)) {
+        items << drive;
+    }
+    return items;
+}
+
+void TAppIniCreateBox::LoadServerSettings() {
+    auto& settings = frameworkSettings();
+    try {
+        TLogonService::LoadModeSettings(m_file, 1, settings);
+    } catch (const platform::IniError&) {
+        // An unreadable file shows empty fields; saving writes it anew.
+    }
+    txtHostName->setText(q(settings.Sys.DbHostName));
+    const QString serverDir = q(settings.ServerDir);
+    cmbDrive->clear();
+    cmbDrive->addItems(DriveItems(q(settings.Sys.SysDataDir), serverDir));
+    cmbDrive->setCurrentText(driveOf(q(settings.Sys.SysDataDir), serverDir));
+    txtUserName->setText(q(settings.Sys.DbUserName));
+    txtPassWord->setText(q(settings.Sys.DbPassword));
+}
+
+void TAppIniCreateBox::showEvent(QShowEvent* event) {
+    LoadServerSettings();
+    QDialog::showEvent(event);
+}
+
+void TAppIniCreateBox::okClicked() {
+    auto& settings = frameworkSettings();
+    // Taken before the checks, as the framework does.
+    settings.Sys.DbHostName = txtHostName->text().trimmed().toLower().toStdString();
+    QString drive = cmbDrive->currentText();
+    QString data = txtDataPath->text();
+    data.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (drive.endsWith(QLatin1Char('/')) && data.startsWith(QLatin1Char('/'))) {
+        drive.chop(1);
+    }
+    settings.Sys.SysDataDir = (drive + data).toStdString();
+    settings.Sys.DbUserName = txtUserName->text().toUpper().toStdString();
+    settings.Sys.DbPassword = txtPassWord->text().toLower().toStdString();
+    settings.GlobalFlag = false;
+    settings.GroupFlag = false;
+    settings.ServerFlag = false;
+
+    auto refuse = [](const char* text) {
+        platform::showMessage(text, platform::MsgType::Error, platform::MsgButtons::Yes);
+    };
+    if (txtHostName->text().trimmed().isEmpty()) {
+        refuse("コンピュータ名が指定されていません。\n入力してください。");
+        txtHostName->setFocus();
+        return;
+    }
+    if (txtUserName->text().trimmed().isEmpty()) {
+        refuse("データベースのユーザーが指定されていません。\n入力してください。");
+        return;
+    }
+    if (txtPassWord->text().trimmed().isEmpty()) {
+        refuse("データベースのパスワードが指定されていません。\n入力してください。");
+        return;
+    }
+    try {
+        platform::IniFile ini(m_file.path());
+        ini.setCreateMode(0600);
+        ini.update([&] {
+            ini.writeString("SERVER", "HOSTNAME", settings.Sys.DbHostName);
+            ini.writeString("SERVER", "GOGLOBAL", "NO");
+            ini.writeString("SERVER", "GROUP", "NO");
+            ini.writeString("SERVER", "SYSDIR", settings.Sys.SysDataDir);
+            ini.writeString("SERVER", "USER", settings.Sys.DbUserName);
+            ini.writeString("SERVER", "PASSWORD", settings.Sys.DbPassword);
+        });
+    } catch (const platform::IniError& e) {
+        platform::showMessage(
+            std::string("データサーバーの設定を保存できませんでした。\n") + e.what(),
+            platform::MsgType::Error);
+        return;
+    }
+    done(1);
+}
+
+void TAppIniCreateBox::browseComputers() {
+    TServerComputerBox box(TServerComputerBox::HostNames(m_hostsFile, txtHostName->text()),
+                           txtHostName->text(), this);
+    if (box.exec() == QDialog::Accepted && !box.SelectedHost().isEmpty()) {
+        txtHostName->setText(box.SelectedHost());
+    }
+}
+
+}  // namespace rendo

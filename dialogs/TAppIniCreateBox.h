@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include "data/TEnvironmentFile.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace rendo {
+
+// "データサーバーの設定": where the database server and its system data
+// folder are (section SERVER of the environment settings file). Opened only
+// from the logon dialog, in client/server mode; result 1 when the settings
+// were saved, 2 on Cancel (the file is then left as it was).
+class TAppIniCreateBox : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr const char* kDefaultHostsFile = "/etc/hosts";
+
+    explicit TAppIniCreateBox(TEnvironmentFile file, QWidget* parent = nullptr);
+
+    // Loads the SERVER settings into the fields (done on every showing).
+    void LoadServerSettings();
+    // The file whose names "参照" offers.
+    void SetHostsFile(const QString& path) { m_hostsFile = path; }
+
+    // The data folder of the product on the server (the root plays the drive).
+    static QStringList DriveItems(const QString& sysDataDir, const QString& serverDir);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void okClicked();
+    void browseComputers();
+
+    TEnvironmentFile m_file;
+    QString m_hostsFile = QString::fromLatin1(kDefaultHostsFile);
+    QLineEdit* txtHostName;
+    QPushButton* btnCompShow;
+    QComboBox* cmbDrive;
+    QLineEdit* txtDataPath;
+    QLineEdit* txtUserName;
+    QLineEdit* txtPassWord;
+    QPushButton* btnOK;
+    QPushButton* btnCancel;
+};
+
+}  // namespace rendo

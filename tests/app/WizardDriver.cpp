@@ -1,0 +1,84 @@
+// The wizard with a scripted person, for the launch-contract test under
+// Xvfb: started by tools/rendo-parent with the parent's one argument, it runs
+// the real entry (mutexes, window, logon, close, parent notification) on the
+// X server and does what RENDO_DRIVER_SCENARIO says:
+//   cancel        log on, press Cancel and answer Yes      (result 1)
+//   closebox      log on, close the window by its close box (result 1)
+//   logon-cancel  cancel the logon dialog                   (result 2)
+//   created       log on, put RENDO_DRIVER_FILE where the parent asked for
+//                 the file and finish with result 0, as the finishing step
+//                 does once it has written the file
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdio>
+#include <string>
+
+#include "app/TForm1.h"
+#include "app/TWizardApplication.h"
+#include "platform/AtomicFile.h"
+#include "platform/MessageDialog.h"
+
+using namespace rendo;
+
+namespace {
+
+void act(const std::string& scenario, QTimer* timer) {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (modal->objectName() == QLatin1String("TLogonBox")) {
+            if (scenario == "logon-cancel") {
+                modal->findChild<QPushButton*>("CancelBtn")->click();
+                return;
+            }
+            modal->findChild<QLineEdit*>("txtOpCode")->setText(QStringLiteral("12"));
+            modal->findChild<QLineEdit*>("txtPassword")->setText(QStringLiteral("tanto"));
+            modal->findChild<QPushButton*>("OKBtn")->click();
+        }
+        return;
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* form = qobject_cast<TForm1*>(w);
+        if (!form || !form->isVisible() || !form->LoggedOn()) {
+            continue;
+        }
+        timer->stop();
+        if (scenario == "cancel") {
+            form->findChild<QPushButton*>("btnCancel")->click();
+        } else if (scenario == "closebox") {
+            form->close();
+        } else if (scenario == "created") {
+            const char* source = std::getenv("RENDO_DRIVER_FILE");
+            const auto bytes = platform::readFileBytes(source ? source : "");
+            if (bytes) {
+                platform::writeFileAtomically(form->Arguments().outputFile, *bytes);
+                form->SetResultCode(TForm1::kCreated);
+            }
+            form->CloseWizard();
+        }
+        return;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const char* scenario = std::getenv("RENDO_DRIVER_SCENARIO");
+    const std::string what = scenario ? scenario : "cancel";
+    platform::ScriptedMessages messages;
+    messages.answer(platform::MsgResult::Yes);  // the Cancel question
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { act(what, &timer); });
+    timer.start(100);
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.push_back(argv[i]);
+    }
+    const int result = TWizardApplication::Run(arguments, RENDO_BIN_DIR "/soranis-rendo");
+    for (const std::string& text : messages.texts()) {
+        std::fprintf(stderr, "message: %s\n", text.c_str());
+    }
+    return result;
+}

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The launch contract on a real X server: starts Xvfb and openbox on a free
+# display, lets tools/rendo-parent start the wizard (the scripted driver) in
+# each scenario and checks what the parent saw; stops both servers by their
+# PIDs on every way out.
+#   launch-contract.sh BIN_DIR INSTALLATION_ROOT GOLDEN_FILE
+set -euo pipefail
+bin="$1"
+installation="$2"
+golden="$3"
+work="$(mktemp -d)"
+xvfb_pid=""
+wm_pid=""
+cleanup() {
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -1 "$work/display")"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+sleep 1
+
+export RENDO_COMMON_APPDATA="$installation/common"
+export RENDO_REGISTRY="$installation/hklm.ini"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 0700 -p "$XDG_RUNTIME_DIR"
+export XDG_DOCUMENTS_DIR="$work"
+
+failures=0
+# scenario, expected result, extra parent options
+check() {
+    local scenario="$1" expected="$2"
+    shift 2
+    local out="$work/$scenario.out"
+    if RENDO_DRIVER_SCENARIO="$scenario" RENDO_DRIVER_FILE="$golden" \
+        "$bin/rendo-parent" --wizard "$bin/wizard_driver" --message 32868 --word 3 "$@" \
+        >"$out" 2>"$work/$scenario.err"; then
+        status=0
+    else
+        status=$?
+    fi
+    if [ "$status" -ne 0 ] || ! grep -qx "exit $expected" "$out" ||
+        { [ "${1:-}" != "--bogus-window" ] && ! grep -qx "message 32868 word 3 result $expected" "$out"; }; then
+        echo "FAILED: $scenario (parent exit $status)"
+        cat "$out" "$work/$scenario.err"
+        failures=$((failures + 1))
+    else
+        echo "passed: $scenario"
+        sed 's/^/    /' "$out"
+    fi
+}
+
+check logon-cancel 2
+check cancel 1
+check closebox 1
+check created 0 --file "$work/st14.xml"
+grep -q "^file: 顧問先 山田太郎" "$work/created.out" || { echo "FAILED: file not read back"; failures=$((failures + 1)); }
+check cancel 1 --bogus-window
+
+echo "$((5 - failures)) passed, $failures failed"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace rendo::test {
+
+// Saves a picture of a window into the build's screenshots folder
+// ($RENDO_SCREENSHOT_DIR, else build/screenshots) as NAME.png; returns the file's path.
+QString saveScreenshot(QWidget* window, const QString& name);
+
+// Runs `act` on the next modal window that opens (polled from the event loop
+// while the code under test waits in its own modal loop), then closes it if
+// `act` left it open. Gives up after `timeoutMs`.
+void onNextModal(std::function<void(QWidget* modal)> act, int timeoutMs = 10000);
+
+// Processes events until `condition` holds or `timeoutMs` passes.
+bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
+
+}  // namespace rendo::test
