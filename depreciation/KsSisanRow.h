@@ -7,6 +7,10 @@
 #include "depreciation/Date.h"
 #include "depreciation/Money.h"
 
+namespace rendo::db {
+class Query;
+}  // namespace rendo::db
+
 namespace rendo {
 
 // One row of the asset ledger KS_SISAN as the calculator reads it: every
@@ -67,10 +71,14 @@ struct KsSisanRow {
     std::int32_t TEIRITU200 = 0;
     std::int32_t TAIYONENSU200 = 0;
     Money SYUTOKUKAGAKUCHOSEI;
+
+    // The current row of a statement that selects the columns of
+    // kKsSisanColumns in their order (std::logic_error otherwise).
+    static KsSisanRow FromQuery(const db::Query& query);
 };
 
-// The statement that reads one asset, parameter :REC.
-inline constexpr std::string_view kKsSisanSelect =
+// Every column of the row, in the order FromQuery reads them, and the table.
+inline constexpr std::string_view kKsSisanColumns =
     "SELECT REC,SCODE,KANRI,KCODE,HCODE,BCODE,MEISYOU,SURYO,JYOKYO,GSKAHI,GSHOUHOU,GSSISANZEI,\n"
     "SYUTODATE,SYUTOSWK,SIHAKCODE,SIHAHCODE,KOUNYUTAXCODE,KOUNYUKIN,KOUNYUTAX,KOUNYUTAXCALCU,"
     "ISINPKOUNYUTAX,SYUTOKIN,ISINPSYUTOKIN,\n"
@@ -81,7 +89,11 @@ inline constexpr std::string_view kKsSisanSelect =
     "SYOUKINKEI,MATUMISYOUKIN,TEKIYO,TRANSKBN,ZANKAHOSYOUGAKU,JIGYOUWARIAI_NEW AS JIGYOUWARIAI,\n"
     "KAITEISYUTOKUKAGAKU,KAITEISYUTOKUKAGAKU_INPUT,ISINPKAITEISYUTOKUKAGAKU,TEIRITU250,"
     "TEIRITU200,TAIYONENSU200,SYUTOKUKAGAKUCHOSEI\n"
-    "FROM KS_SISAN\n"
-    "WHERE REC=:REC";
+    "FROM KS_SISAN";
+// The statement that reads one asset, parameter :REC.
+inline const std::string kKsSisanSelect = std::string(kKsSisanColumns) + "\nWHERE REC=:REC";
+// The whole ledger in the order of the settlement statement: by management
+// number, then by record number.
+inline const std::string kKsSisanLedger = std::string(kKsSisanColumns) + "\nORDER BY KANRI,REC";
 
 }  // namespace rendo

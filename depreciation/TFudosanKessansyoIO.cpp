@@ -3,9 +3,7 @@
 namespace rendo {
 
 namespace {
-constexpr TKessansyoForm kForm{12,
-                               "SELECT REC,MEISYOU,SURYO,TEKIYO FROM KS_SISAN\nORDER BY KANRI,REC",
-                               "TKojinKessansyoIO.SelectFudosan", false};
+constexpr TKessansyoForm kForm{12, "TKojinKessansyoIO.SelectFudosan", false};
 }  // namespace
 
 TFudosanKessansyoIO::TFudosanKessansyoIO(IKessansyoContext& context)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,5 +43,7 @@ struct TGenkaSyokyakuRec {
 };
 
 using TGenkaSyokyakuRecArray = std::vector<TGenkaSyokyakuRec>;
+// Takes the rows of a schedule one by one, as they are computed.
+using TGenkaSyokyakuRecHandler = std::function<void(const TGenkaSyokyakuRec&)>;
 
 }  // namespace rendo

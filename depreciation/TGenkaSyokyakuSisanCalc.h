@@ -4,6 +4,7 @@
 
 #include "db/Query.h"
 #include "depreciation/DepreciationEngine.h"
+#include "depreciation/KsSisanRow.h"
 #include "depreciation/SettingReader.h"
 #include "depreciation/TACCINF.h"
 #include "depreciation/TGenkaSyokyakuSisanRec.h"
@@ -15,11 +16,11 @@ class Transaction;
 
 namespace rendo {
 
-// Computes the depreciation of the dataset's assets one at a time: reads an
-// asset's KS_SISAN row and assembles its record for the fiscal year of the
-// basic settings. A statement reader creates one calculator from the live
-// basic settings (it keeps its own copy), binds it to its own transaction and
-// calls CalcAsset for every asset.
+// Computes the depreciation of the dataset's assets one at a time: assembles
+// an asset's record for the fiscal year of the basic settings from its
+// KS_SISAN row. A statement reader creates one calculator from the live basic
+// settings (it keeps its own copy) and, reading the whole ledger in one
+// statement, calls CalcRow for every row; CalcAsset reads one asset itself.
 class TGenkaSyokyakuSisanCalc {
 public:
     // Bound to the dataset connection and its main transaction. Reads the two
@@ -35,6 +36,9 @@ public:
     // here and committed when the call ends, also when it fails: the failure
     // (db::FbError, EDepreciationError) then passes to the caller.
     void CalcAsset(std::int32_t rec, TGenkaSyokyakuSisanRec& result);
+    // The same for a row read already (KsSisanRow::FromQuery); the failure of
+    // a computation (EDepreciationError) passes to the caller.
+    void CalcRow(const KsSisanRow& row, TGenkaSyokyakuSisanRec& result);
 
     // The calculator's copy of the basic settings; callers may overwrite it.
     TACCINF& AccInf() { return m_engine.accInf(); }

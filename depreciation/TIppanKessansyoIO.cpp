@@ -3,9 +3,7 @@
 namespace rendo {
 
 namespace {
-constexpr TKessansyoForm kForm{
-    11, "SELECT REC,MEISYOU,SURYO,SYOUKINKEI,TEKIYO FROM KS_SISAN\nORDER BY KANRI,REC",
-    "TKojinKessansyoIO.SelectIppan", true};
+constexpr TKessansyoForm kForm{11, "TKojinKessansyoIO.SelectIppan", true};
 }  // namespace
 
 TIppanKessansyoIO::TIppanKessansyoIO(IKessansyoContext& context)

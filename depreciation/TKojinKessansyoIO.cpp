@@ -1,16 +1,30 @@
 #include "depreciation/TKojinKessansyoIO.h"
 
 #include <cmath>
+#include <exception>
 #include <string>
 
 #include "db/FbError.h"
 #include "db/Transaction.h"
 #include "depreciation/EAssetError.h"
+#include "depreciation/KsSisanRow.h"
 #include "depreciation/TGenkaSyokyakuSisanCalc.h"
 #include "platform/LocalTime.h"
 #include "platform/MessageDialog.h"
 
 namespace rendo {
+
+namespace {
+
+constexpr int kSmallAssetMethod = 5;
+
+// What the caller's row handler threw, carried past the reader's own
+// failure handling to the caller unchanged.
+struct HandlerFailure {
+    std::exception_ptr error;
+};
+
+}  // namespace
 
 TKojinKessansyoIO::TKojinKessansyoIO(IKessansyoContext& context, const TKessansyoForm& form)
     : m_context(context),
@@ -43,6 +57,14 @@ void TKojinKessansyoIO::InitStatement() {
 }
 
 void TKojinKessansyoIO::Run(int /*option*/) {
+    RunWith(nullptr);
+}
+
+void TKojinKessansyoIO::Run(int /*option*/, const TGenkaSyokyakuRecHandler& onAsset) {
+    RunWith(&onAsset);
+}
+
+void TKojinKessansyoIO::RunWith(const TGenkaSyokyakuRecHandler* onAsset) {
     InitStatement();
     m_completed = false;
     db::Transaction& transaction = m_query.transaction();
@@ -51,11 +73,17 @@ void TKojinKessansyoIO::Run(int /*option*/) {
         if (started) {
             transaction.start();
         }
-        BuildGenkaRows();
+        BuildGenkaRows(onAsset);
         if (started) {
             transaction.commit();
         }
         m_completed = true;
+    } catch (const HandlerFailure& failure) {
+        m_query.close();
+        if (started) {
+            CloseTransaction(transaction);
+        }
+        std::rethrow_exception(failure.error);
     } catch (const EAssetError&) {
         // One asset's values: the export says which, as for an asset without
         // acquisition date; nothing is reported here.
@@ -95,19 +123,6 @@ void TKojinKessansyoIO::CloseTransaction(db::Transaction& transaction) noexcept 
     }
 }
 
-int TKojinKessansyoIO::Count(const char* sql, bool withPeriod) {
-    m_query.setSql(sql);
-    if (withPeriod) {
-        const TACCINF& inf = m_context.liveAccInf();
-        m_query.param("KIKAN1").setDate(inf.KISHU);
-        m_query.param("KIKAN2").setDate(inf.KIMATU);
-    }
-    m_query.open();
-    const int count = m_query.eof() ? 0 : m_query.field("RECCNT").asInt();
-    m_query.close();
-    return count;
-}
-
 std::string TKojinKessansyoIO::AssetNameOf(std::int32_t rec) const {
     try {
         const std::string name = m_query.field("MEISYOU").asString();
@@ -120,48 +135,65 @@ std::string TKojinKessansyoIO::AssetNameOf(std::int32_t rec) const {
     return "（資産番号 " + std::to_string(rec) + "）";
 }
 
-void TKojinKessansyoIO::BuildGenkaRows() {
+void TKojinKessansyoIO::BuildGenkaRows(const TGenkaSyokyakuRecHandler* onAsset) {
     m_assetList.clear();
     m_smallAssetList.clear();
     m_notYetAcquired = 0;
     Money costs;            // S1
     Money businessAmounts;  // S2
-
-    const int assetCount =
-        Count("SELECT COUNT(REC) AS RECCNT FROM KS_SISAN\nWHERE GSHOUHOU<>5", false);
-    m_assetList.reserve(static_cast<size_t>(assetCount));
-    const int smallCount = Count(
-        "SELECT COUNT(REC) AS RECCNT FROM KS_SISAN\nWHERE (GSHOUHOU=5)\n"
-        "AND (SYUTODATE>=:KIKAN1 AND SYUTODATE<=:KIKAN2)",
-        true);
-    m_smallAssetList.reserve(static_cast<size_t>(smallCount));
-    m_statement.HasSmallAssetTotal = smallCount > 0;
-    const int smallFlag = m_statement.HasSmallAssetTotal ? 1 : 0;
-    m_statement.GenkaOverflow = assetCount + smallFlag > m_form.rowLimit;
+    const TACCINF& inf = m_context.liveAccInf();
 
     TGenkaSyokyakuSisanCalc calc(m_context.datasetDatabase(), m_context.datasetTransaction(),
-                                 m_context.settingReader(), m_context.liveAccInf());
-    calc.SetTransaction(m_query.transaction());
+                                 m_context.settingReader(), inf);
+    // Handed over, an asset is still kept while the statement has room for it.
+    TGenkaSyokyakuRecArray handedOver;
+    auto takeAsset = [&](TGenkaSyokyakuRec&& row) {
+        if (onAsset == nullptr) {
+            m_assetList.push_back(std::move(row));
+            return;
+        }
+        try {
+            (*onAsset)(row);
+        } catch (...) {
+            throw HandlerFailure{std::current_exception()};
+        }
+        if (handedOver.size() < static_cast<size_t>(m_form.rowLimit)) {
+            handedOver.push_back(std::move(row));
+        }
+    };
 
-    // The lists are sized by their counts, but an asset belongs where the
-    // calculator's view puts it: an asset without a method code counts in
-    // neither list and is still an ordinary asset, and extends its list
-    // instead of being lost. An asset acquired after the year is in neither
-    // list: it is counted, so that the user hears of it.
-    m_query.setSql(m_form.listSql);
+    // The whole ledger in one statement, every column the calculator needs:
+    // each asset is computed from the row in hand. The counts that size the
+    // statement are those of the ledger as stored: assets with a method code
+    // other than 5, and small assets dated within the year. An asset belongs
+    // to a list where the calculator's view puts it: an asset without a
+    // method code counts in neither and is still an ordinary asset, and
+    // extends its list instead of being lost. An asset acquired after the
+    // year is in neither list: it is counted, so that the user hears of it.
+    int assetCount = 0;
+    int smallCount = 0;
+    m_query.setSql(kKsSisanLedger);
     m_query.open();
+    const db::QueryField recNo = m_query.field("REC");
+    const db::QueryField method = m_query.field("GSHOUHOU");
     TGenkaSyokyakuSisanRec result;
     while (!m_query.eof()) {
-        const std::int32_t rec = m_query.field("REC").asInt();
+        const std::int32_t rec = recNo.asInt();
         TGenkaSyokyakuRec row;
         try {
-            calc.CalcAsset(rec, result);
+            const KsSisanRow ledgerRow = KsSisanRow::FromQuery(m_query);
+            if (ledgerRow.GSHOUHOU != kSmallAssetMethod) {
+                assetCount += method.isNull() ? 0 : 1;
+            } else if (inf.KISHU <= ledgerRow.SYUTODATE && ledgerRow.SYUTODATE <= inf.KIMATU) {
+                ++smallCount;
+            }
+            calc.CalcRow(ledgerRow, result);
             row = RowFrom(result);
-            row.MEISYOU = m_query.field("MEISYOU").asString();
-            row.SURYO = Money::fromTenThousandths(m_query.field("SURYO").asMoney()).toDouble();
-            row.TEKIYO = m_query.field("TEKIYO").asString();
+            row.MEISYOU = ledgerRow.MEISYOU;
+            row.SURYO = ledgerRow.SURYO.toDouble();
+            row.TEKIYO = ledgerRow.TEKIYO;
             if (m_form.general) {
-                row.SYOUKINKEI = Money::fromTenThousandths(m_query.field("SYOUKINKEI").asMoney());
+                row.SYOUKINKEI = ledgerRow.SYOUKINKEI;
             }
         } catch (const EDepreciationError&) {
             throw;  // names the asset or the year already
@@ -177,29 +209,33 @@ void TKojinKessansyoIO::BuildGenkaRows() {
         }
         if (result.NotYetAcquired) {
             ++m_notYetAcquired;
-        } else if (result.GSHOUHOU == 5) {
+        } else if (result.GSHOUHOU == kSmallAssetMethod) {
             if (result.InPeriod) {
                 costs += row.SYUTOKIN;
                 businessAmounts += row.BusinessAmount;
                 m_smallAssetList.push_back(std::move(row));
             }
         } else {
-            m_assetList.push_back(std::move(row));
+            takeAsset(std::move(row));
         }
         m_query.next();
     }
     m_query.close();
 
+    m_statement.HasSmallAssetTotal = smallCount > 0;
+    const int smallFlag = m_statement.HasSmallAssetTotal ? 1 : 0;
+    m_statement.GenkaOverflow = assetCount + smallFlag > m_form.rowLimit;
     if (m_statement.GenkaOverflow) {
         m_statement.GenkaNote = "別紙参照";
         if (m_statement.HasSmallAssetTotal) {
-            m_assetList.push_back(SmallAssetTotalRow(costs, businessAmounts));
+            takeAsset(SmallAssetTotalRow(costs, businessAmounts));
         }
         return;
     }
+    const TGenkaSyokyakuRecArray& assets = onAsset == nullptr ? m_assetList : handedOver;
     size_t next = 0;
-    for (; next < m_assetList.size() && next < m_statement.GenkaRows.size(); ++next) {
-        m_statement.GenkaRows[next] = m_assetList[next];
+    for (; next < assets.size() && next < m_statement.GenkaRows.size(); ++next) {
+        m_statement.GenkaRows[next] = assets[next];
     }
     if (m_statement.HasSmallAssetTotal && next < m_statement.GenkaRows.size()) {
         m_statement.GenkaRows[next] = SmallAssetTotalRow(costs, businessAmounts);

@@ -11,7 +11,8 @@ namespace rendo {
 
 // Reads an individual's blue-return settlement statement from the open
 // dataset and, as part of it, builds the statement's depreciation rows by
-// running the depreciation calculator over every asset of the ledger. The
+// running the depreciation calculator over every asset of the ledger, read in
+// one statement. The
 // income-tax export uses only the two lists: AssetList (every asset whose
 // method is not 5, in ledger order) and SmallAssetList (the small assets
 // acquired within the year).
@@ -31,6 +32,11 @@ public:
     // values cannot be taken (EAssetError, which names it) is not reported
     // but thrown on, after the transaction that Run started is closed.
     void Run(int option);
+    // The same, reading the ledger as it goes: each row of AssetList goes to
+    // `onAsset` as soon as it is computed, in ledger order, and is not kept
+    // (AssetList stays empty; SmallAssetList and the statement are filled).
+    // What `onAsset` throws ends the run and passes to the caller as it is.
+    void Run(int option, const TGenkaSyokyakuRecHandler& onAsset);
     bool Completed() const { return m_completed; }
     // Assets of the ledger acquired after the year, left out of both lists.
     int NotYetAcquiredCount() const { return m_notYetAcquired; }
@@ -45,9 +51,9 @@ protected:
     TKojinKessansyoIO(IKessansyoContext& context, const TKessansyoForm& form);
 
 private:
+    void RunWith(const TGenkaSyokyakuRecHandler* onAsset);
     void InitStatement();
-    void BuildGenkaRows();
-    int Count(const char* sql, bool withPeriod);
+    void BuildGenkaRows(const TGenkaSyokyakuRecHandler* onAsset);
     std::string AssetNameOf(std::int32_t rec) const;
     TGenkaSyokyakuRec RowFrom(const TGenkaSyokyakuSisanRec& result) const;
     TGenkaSyokyakuRec SmallAssetTotalRow(Money costs, Money businessAmounts) const;

@@ -3,9 +3,7 @@
 namespace rendo {
 
 namespace {
-constexpr TKessansyoForm kForm{11,
-                               "SELECT REC,MEISYOU,SURYO,TEKIYO FROM KS_SISAN\nORDER BY KANRI,REC",
-                               "TKojinKessansyoIO.SelectNougyou", false};
+constexpr TKessansyoForm kForm{11, "TKojinKessansyoIO.SelectNougyou", false};
 }  // namespace
 
 TNougyouKessansyoIO::TNougyouKessansyoIO(IKessansyoContext& context)

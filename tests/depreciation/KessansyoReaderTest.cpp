@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -353,9 +354,9 @@ TEST_F(KessansyoReader, AFailureStopsTheRunReportedOnceByWhoeverStartedTheTransa
         // Thirteen accounting months: the calculation has no rate for them.
         {"a year of thirteen months", "", false, 1, 0},
         {"the same inside the caller's transaction, dropped silently", "", true, 0, 0},
-        // A column that only the calculator reads: the listing runs, the
-        // first asset fails in the engine.
-        {"a database failure at the first asset", "ALTER TABLE KS_SISAN DROP TAIYONENSU200", false,
+        // A column that only the calculator reads: the ledger's statement
+        // fails in the engine.
+        {"a database failure reading the ledger", "ALTER TABLE KS_SISAN DROP TAIYONENSU200", false,
          0, 1},
     };
     for (const Case& c : cases) {
@@ -396,6 +397,44 @@ TEST_F(KessansyoReader, AFailureStopsTheRunReportedOnceByWhoeverStartedTheTransa
             m_context.transaction.rollback();
         }
     }
+}
+
+TEST_F(KessansyoReader, RowsHandedOverAreTheListsRowsAndTheStatementIsTheSame) {
+    struct Case {
+        const char* what;
+        int ordinary;
+        int small;
+    } const cases[] = {
+        {"a statement with room for every row", 3, 1},
+        {"an overflowing statement ends with the small-asset total", 12, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ledgerOf(c.ordinary, c.small);
+        const auto kept = readerFor(Form::Ippan, m_context);
+        kept->SetTransaction(m_context.transaction);
+        kept->Run(0);
+        const auto streamed = readerFor(Form::Ippan, m_context);
+        streamed->SetTransaction(m_context.transaction);
+        std::vector<std::string> handedOver;
+        streamed->Run(0, [&](const TGenkaSyokyakuRec& row) { handedOver.push_back(row.MEISYOU); });
+        ASSERT_TRUE(streamed->Completed());
+        EXPECT_TRUE(streamed->AssetList().empty()) << "nothing of the ledger is kept";
+        EXPECT_EQ(handedOver, namesOf(kept->AssetList()));
+        EXPECT_EQ(namesOf(streamed->SmallAssetList()), namesOf(kept->SmallAssetList()));
+        EXPECT_EQ(namesOf(streamed->Statement().GenkaRows), namesOf(kept->Statement().GenkaRows));
+        EXPECT_EQ(streamed->Statement().GenkaOverflow, kept->Statement().GenkaOverflow);
+    }
+
+    // What the receiver throws ends the run and reaches the caller as it is;
+    // the transaction the run started is ended, and the reader shows nothing.
+    const auto failing = readerFor(Form::Ippan, m_context);
+    failing->SetTransaction(m_context.transaction);
+    EXPECT_THROW(failing->Run(0, [](const TGenkaSyokyakuRec&) { throw std::out_of_range("x"); }),
+                 std::out_of_range);
+    EXPECT_FALSE(failing->Completed());
+    EXPECT_FALSE(m_context.transaction.active());
+    EXPECT_TRUE(m_messages.texts().empty());
 }
 
 }  // namespace
