@@ -604,7 +604,10 @@ int TCommandLineExport::Execute(const TOptions& options, const std::string& prog
     TDatasetContext context(dm);
     exporter->SetReaderFactory(TKessansyoReaderSource::FactoryFor(context));
     try {
+        // Written while it is built: a ledger of any size is exported in
+        // little memory, and the file appears only when it is complete.
         TXmlSaveDoc doc("1.0", "Shift_JIS", "");
+        doc.StreamTo(exporter->ExportFile);
         exporter->SetSystemNode(doc);
         exporter->SetBasicNode(doc);
         exporter->ExportData(doc);

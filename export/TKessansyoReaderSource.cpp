@@ -28,9 +28,17 @@ TKessansyoReaderSource::TKessansyoReaderSource(IKessansyoContext& context, TKess
     : m_context(context), m_reader(readerFor(context, kind)) {}
 
 void TKessansyoReaderSource::Run(int option) {
+    RunReader([&] { m_reader->Run(option); });
+}
+
+void TKessansyoReaderSource::Run(int option, const TGenkaSyokyakuRecHandler& onAsset) {
+    RunReader([&] { m_reader->Run(option, onAsset); });
+}
+
+void TKessansyoReaderSource::RunReader(const std::function<void()>& run) {
     m_reader->SetTransaction(m_context.datasetTransaction());
     try {
-        m_reader->Run(option);
+        run();
     } catch (const EAssetError& e) {
         throw EDataExportError(e.what(), "資産名:" + e.AssetName,
                                EDataExportError::kAssetIncomplete);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "depreciation/IKessansyoContext.h"
@@ -20,6 +21,7 @@ public:
     // reader has already reported it), and with code 4 for an asset whose
     // values cannot be taken, as for an asset without acquisition date.
     void Run(int option) override;
+    void Run(int option, const TGenkaSyokyakuRecHandler& onAsset) override;
     const TGenkaSyokyakuRecArray& AssetList() const override { return m_reader->AssetList(); }
     const TGenkaSyokyakuRecArray& SmallAssetList() const override {
         return m_reader->SmallAssetList();
@@ -30,6 +32,10 @@ public:
     static TKessansyoFactory FactoryFor(IKessansyoContext& context);
 
 private:
+    // Runs the reader bound to the dataset transaction and turns its
+    // outcome into the export's errors.
+    void RunReader(const std::function<void()>& run);
+
     IKessansyoContext& m_context;
     std::unique_ptr<TKojinKessansyoIO> m_reader;
 };

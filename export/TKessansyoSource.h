@@ -32,6 +32,17 @@ public:
     // depreciation rows of every asset. Throws EDataExportError (code 4)
     // naming an asset whose stored values cannot be taken.
     virtual void Run(int option) = 0;
+    // The same, handing each row of AssetList to `onAsset` in its order as
+    // soon as it is there; a reader that reads the ledger as it goes keeps
+    // none of them (AssetList is then empty), so that a ledger of any size
+    // fits in memory. What `onAsset` throws passes to the caller. This
+    // version loads the whole list first.
+    virtual void Run(int option, const TGenkaSyokyakuRecHandler& onAsset) {
+        Run(option);
+        for (const TGenkaSyokyakuRec& asset : AssetList()) {
+            onAsset(asset);
+        }
+    }
     // Every asset whose method is not 5 in ledger order, possibly ending with
     // the reader's own small-asset total row (method 5).
     virtual const TGenkaSyokyakuRecArray& AssetList() const = 0;

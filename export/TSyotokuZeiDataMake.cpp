@@ -25,19 +25,23 @@ std::vector<std::string> TSyotokuZeiDataMake::OutOfDateAssets(
     const TGenkaSyokyakuRecArray& assetList) {
     std::vector<std::string> names;
     for (const TGenkaSyokyakuRec& asset : assetList) {
-        if (asset.GSHOUHOU == kSmallAmountMethod) {
-            continue;
-        }
-        const bool totalDiffers = asset.FUTUSYOUKIN + asset.WARISYOUKIN != asset.SYOUKINKEI;
-        // A retired or sold asset leaves the books; what the ledger keeps as
-        // its closing value then is the product's own affair.
-        const bool closingDiffers =
-            asset.JYOBAI == 0 && asset.OpeningValue - asset.SYOUKINKEI != asset.MATUMISYOUKIN;
-        if (totalDiffers || closingDiffers) {
+        if (IsOutOfDate(asset)) {
             names.push_back(asset.MEISYOU);
         }
     }
     return names;
+}
+
+bool TSyotokuZeiDataMake::IsOutOfDate(const TGenkaSyokyakuRec& asset) {
+    if (asset.GSHOUHOU == kSmallAmountMethod) {
+        return false;
+    }
+    const bool totalDiffers = asset.FUTUSYOUKIN + asset.WARISYOUKIN != asset.SYOUKINKEI;
+    // A retired or sold asset leaves the books; what the ledger keeps as its
+    // closing value then is the product's own affair.
+    const bool closingDiffers =
+        asset.JYOBAI == 0 && asset.OpeningValue - asset.SYOUKINKEI != asset.MATUMISYOUKIN;
+    return totalDiffers || closingDiffers;
 }
 
 void TSyotokuZeiDataMake::BuildItems(const TGenkaSyokyakuRecArray& assetList,
@@ -62,10 +66,34 @@ void TSyotokuZeiDataMake::WriteItems(TXmlSaveDoc& doc, const TGenkaSyokyakuRecAr
     TXmlElement data = doc.AddNode(nullptr, "DATA");
     int count = 0;
     for (const TST14_G_ITEM2& item : Items) {
-        TXmlElement sisan = doc.AddNode(data, "SISAN", "Count", std::to_string(++count));
-        for (const TST14_G_ITEM2::Field& field : TST14_G_ITEM2::Fields()) {
-            doc.AddTextNode(sisan, field.element, item.*field.member);
+        WriteItem(doc, data, item, ++count);
+    }
+}
+
+void TSyotokuZeiDataMake::StreamItems(TXmlSaveDoc& doc) {
+    TXmlElement data = doc.AddNode(nullptr, "DATA");
+    int count = 0;
+    OutOfDateNames.clear();
+    Reader->Run(0, [&](const TGenkaSyokyakuRec& asset) {
+        if (asset.GSHOUHOU != kSmallAmountMethod) {
+            WriteItem(doc, data, TST14_G_ITEM2::FromAsset(asset, HasuuMode), ++count);
         }
+        if (IsOutOfDate(asset)) {
+            OutOfDateNames.push_back(asset.MEISYOU);
+        }
+    });
+    const TGenkaSyokyakuRecArray& smallAssetList = Reader->SmallAssetList();
+    if (!smallAssetList.empty()) {
+        WriteItem(doc, data,
+                  TST14_G_ITEM2::SmallAssetSummary(smallAssetList, PeriodFrom, HasuuMode), ++count);
+    }
+}
+
+void TSyotokuZeiDataMake::WriteItem(TXmlSaveDoc& doc, TXmlElement data, const TST14_G_ITEM2& item,
+                                    int count) {
+    TXmlElement sisan = doc.AddNode(data, "SISAN", "Count", std::to_string(count));
+    for (const TST14_G_ITEM2::Field& field : TST14_G_ITEM2::Fields()) {
+        doc.AddTextNode(sisan, field.element, item.*field.member);
     }
 }
 

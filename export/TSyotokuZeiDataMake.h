@@ -25,6 +25,8 @@ public:
     std::unique_ptr<TKessansyoSource> Reader;
     // The items in the order of the file.
     std::vector<TST14_G_ITEM2> Items;
+    // What StreamItems found: the assets of OutOfDateAssets, in ledger order.
+    std::vector<std::string> OutOfDateNames;
 
     // Counts, builds and writes the items: DATA after BASIC (also when there
     // are none), one SISAN with Count 1, 2, ... per item. Throws
@@ -41,9 +43,20 @@ public:
     // held) the closing book value is not the opening value less the total.
     // The file keeps the stored figures, which the accounting product shows.
     static std::vector<std::string> OutOfDateAssets(const TGenkaSyokyakuRecArray& assetList);
+    // The same for one row of the list.
+    static bool IsOutOfDate(const TGenkaSyokyakuRec& asset);
     // Fills Items in that order.
     void BuildItems(const TGenkaSyokyakuRecArray& assetList,
                     const TGenkaSyokyakuRecArray& smallAssetList);
+    // Loads Reader and writes the same items as WriteItems, each as soon as
+    // its asset is computed, so that no list of the whole ledger is held: DATA
+    // is added first, and an asset that cannot be written (EDataExportError)
+    // stops with the items before it written. The caller then drops the
+    // document (a streamed one never reaches its file). Fills OutOfDateNames.
+    void StreamItems(TXmlSaveDoc& doc);
+
+private:
+    static void WriteItem(TXmlSaveDoc& doc, TXmlElement data, const TST14_G_ITEM2& item, int count);
 };
 
 }  // namespace rendo

@@ -41,10 +41,9 @@ void TSyotokuzeiGenkaDataExport::ExportData(TXmlSaveDoc& doc) {
     if (!maker.Reader) {
         throw std::logic_error("the settlement-statement reader could not be created");
     }
-    maker.Reader->Run(0);
-    maker.WriteItems(doc, maker.Reader->AssetList(), maker.Reader->SmallAssetList());
+    maker.StreamItems(doc);
     NotYetAcquiredCount = maker.Reader->NotYetAcquiredCount();
-    OutOfDateAssets = TSyotokuZeiDataMake::OutOfDateAssets(maker.Reader->AssetList());
+    OutOfDateAssets = std::move(maker.OutOfDateNames);
 }
 
 std::string TSyotokuzeiGenkaDataExport::FindingsText() const {

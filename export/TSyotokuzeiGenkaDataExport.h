@@ -27,11 +27,12 @@ public:
     // whose DATA stays empty.
     static std::optional<TKessansyoKind> ReaderKindOf(int codeType);
 
-    // Loads the statement and writes DATA. Throws EDataExportError (code 4)
-    // for an asset without acquisition date or with stored values outside
-    // their sound ranges; failures of the reader pass
-    // through; std::logic_error when a reader is needed and no factory is
-    // installed.
+    // Loads the statement and writes DATA, each item as soon as its asset is
+    // computed. Throws EDataExportError (code 4) for an asset without
+    // acquisition date or with stored values outside their sound ranges, with
+    // the items before it written (the caller drops the document); failures
+    // of the reader pass through; std::logic_error when a reader is needed
+    // and no factory is installed.
     void ExportData(TXmlSaveDoc& doc) override;
 
     // What the last ExportData found in the ledger that the user should

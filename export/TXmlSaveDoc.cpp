@@ -8,8 +8,10 @@
 #include <array>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/AtomicFile.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/Cp932.h"
 #include "platform/StringUtil.h"
 
@@ -62,7 +64,246 @@ T* checkedAlloc(T* p) {
     return p;
 }
 
+// libxml2's serialiser writing into a buffer that the caller empties: one
+// element (with everything in it) at a time, as UTF-8 without a declaration.
+class NodeSerialiser {
+public:
+    NodeSerialiser() : m_buffer(checkedAlloc(xmlBufferCreate()), &xmlBufferFree) {
+        // The buffer doubles when it fills. By default it grows by the size of
+        // each write, which copies the whole text again and again: the file of
+        // a ledger of a hundred thousand assets took longer to save than to
+        // compute.
+        xmlBufferSetAllocationScheme(m_buffer.get(), XML_BUFFER_ALLOC_DOUBLEIT);
+        // The declaration names the file's own encoding; the conversion to
+        // code page 932 is done by the platform's converter.
+        m_context = checkedAlloc(xmlSaveToBuffer(m_buffer.get(), "UTF-8", XML_SAVE_NO_DECL));
+    }
+    ~NodeSerialiser() {
+        if (m_context != nullptr) {
+            xmlSaveClose(m_context);
+        }
+    }
+    NodeSerialiser(const NodeSerialiser&) = delete;
+    NodeSerialiser& operator=(const NodeSerialiser&) = delete;
+
+    // The text of `node` appended to what the buffer holds.
+    void add(xmlNodePtr node) {
+        if (xmlSaveTree(m_context, node) < 0 || xmlSaveFlush(m_context) < 0) {
+            throw std::runtime_error("cannot serialise the XML document");
+        }
+    }
+    std::string_view text() const {
+        return {reinterpret_cast<const char*>(xmlBufferContent(m_buffer.get())),
+                static_cast<size_t>(xmlBufferLength(m_buffer.get()))};
+    }
+    void clear() { xmlBufferEmpty(m_buffer.get()); }
+
+private:
+    std::unique_ptr<xmlBuffer, decltype(&xmlBufferFree)> m_buffer;
+    xmlSaveCtxtPtr m_context = nullptr;
+};
+
 }  // namespace
+
+// The writing side of a streamed document. `m_open` is the path from the
+// document element to the element added last: the only elements that can
+// still change. An open element is "started" once its start tag is in the
+// file; the elements before it in its parent are then written too. Every
+// other element of the tree is complete and not yet written.
+class TXmlSaveDoc::TStream {
+public:
+    TStream(const std::string& fileName, bool cp932) : m_file(fileName), m_cp932(cp932) {}
+
+    const std::string& fileName() const { return m_file.path(); }
+
+    // A failure leaves the tree and the file out of step: the document then
+    // takes nothing more.
+    void write(std::string_view utf8) {
+        try {
+            if (m_cp932) {
+                m_file.write(platform::utf8ToCp932(utf8));
+            } else {
+                m_file.write(utf8);
+            }
+        } catch (...) {
+            m_broken = true;
+            throw;
+        }
+    }
+
+    // What the parser would reject is never written.
+    void check(std::string_view piece) {
+        try {
+            CheckWellFormed(piece);
+        } catch (...) {
+            m_broken = true;
+            throw;
+        }
+    }
+
+    void beforeRoot() {
+        checkWritable();
+        if (!m_open.empty()) {
+            throw std::logic_error("a streamed XML document has one document element");
+        }
+    }
+
+    // Before `parent` takes a child: the open elements below it are complete.
+    void beforeAppend(xmlNodePtr parent) {
+        checkWritable();
+        const size_t at = indexOf(parent);
+        while (m_open.size() > at + 1) {
+            close(m_open.size() - 1);
+        }
+    }
+
+    // After `element` became the last child of `parent` (or the document
+    // element, `parent` null): an element with elements in it that went
+    // before is written now, and leaves memory.
+    void afterAppend(xmlNodePtr parent, xmlNodePtr element) {
+        if (parent != nullptr) {
+            const xmlNodePtr before = element->prev;
+            if (before != nullptr && before->type == XML_ELEMENT_NODE &&
+                xmlFirstElementChild(before) != nullptr) {
+                const size_t at = indexOf(parent);
+                start(at);
+                writeChildren(parent, element);
+            }
+        }
+        m_open.push_back(Open{element, false});
+    }
+
+    // Writes what is left and puts the file in place.
+    void finish() {
+        checkWritable();
+        m_finished = true;
+        while (m_open.size() > 1) {
+            close(m_open.size() - 1);
+        }
+        if (m_open.empty()) {
+            throw std::runtime_error("the XML document is not well-formed: it has no element");
+        }
+        const Open root = m_open.front();
+        if (root.started) {
+            writeChildren(root.node, nullptr);
+            write(endTag(root.node));
+        } else {
+            m_serialiser.clear();
+            m_serialiser.add(root.node);
+            check(m_serialiser.text());
+            write(m_serialiser.text());
+        }
+        m_open.clear();
+        m_file.commit();
+    }
+
+private:
+    struct Open {
+        xmlNodePtr node;
+        bool started;
+    };
+
+    void checkWritable() const {
+        if (m_broken) {
+            throw std::logic_error("the XML document could not be written and takes nothing more");
+        }
+        if (m_finished) {
+            throw std::logic_error("the XML document has been written already");
+        }
+    }
+
+    size_t indexOf(xmlNodePtr element) const {
+        for (size_t i = m_open.size(); i-- > 0;) {
+            if (m_open[i].node == element) {
+                return i;
+            }
+        }
+        throw std::logic_error(
+            "an XML element that has been written or closed cannot take more content");
+    }
+
+    // The start tag of the open element at `at`, after its ancestors' and
+    // the elements before it.
+    void start(size_t at) {
+        if (m_open[at].started) {
+            return;
+        }
+        if (at > 0) {
+            start(at - 1);
+            writeChildren(m_open[at - 1].node, m_open[at].node);
+        }
+        write(startTag(m_open[at].node));
+        m_open[at].started = true;
+    }
+
+    // The open element at `at` is complete: a started one is ended and let
+    // go, any other stays in its parent until that is written.
+    void close(size_t at) {
+        const Open open = m_open[at];
+        m_open.pop_back();
+        if (open.started) {
+            writeChildren(open.node, nullptr);
+            write(endTag(open.node));
+            xmlUnlinkNode(open.node);
+            xmlFreeNode(open.node);
+        }
+    }
+
+    // Writes and lets go the children of `parent` before `stop` (all, when
+    // null): they are complete.
+    void writeChildren(xmlNodePtr parent, xmlNodePtr stop) {
+        m_serialiser.clear();
+        xmlNodePtr child = parent->children;
+        while (child != nullptr && child != stop) {
+            const xmlNodePtr next = child->next;
+            m_serialiser.add(child);
+            xmlUnlinkNode(child);
+            xmlFreeNode(child);
+            child = next;
+        }
+        // The pieces are content of an element whose tags are written apart:
+        // read back inside one.
+        if (!m_serialiser.text().empty()) {
+            check("<piece>" + std::string(m_serialiser.text()) + "</piece>");
+        }
+        write(m_serialiser.text());
+        m_serialiser.clear();
+    }
+
+    // libxml2's own start tag: the element without its content comes out as
+    // an empty element, "<NAME a="v"/>".
+    std::string startTag(xmlNodePtr element) {
+        std::unique_ptr<xmlNode, decltype(&xmlFreeNode)> bare(checkedAlloc(xmlCopyNode(element, 2)),
+                                                              &xmlFreeNode);
+        m_serialiser.clear();
+        m_serialiser.add(bare.get());
+        std::string tag(m_serialiser.text());
+        m_serialiser.clear();
+        check(tag);
+        if (tag.size() < 3 || tag.compare(tag.size() - 2, 2, "/>") != 0) {
+            throw std::runtime_error("cannot serialise the XML element " + tag);
+        }
+        tag.replace(tag.size() - 2, 2, ">");
+        return tag;
+    }
+
+    static std::string endTag(xmlNodePtr element) {
+        std::string tag = "</";
+        if (element->ns != nullptr && element->ns->prefix != nullptr) {
+            tag += reinterpret_cast<const char*>(element->ns->prefix);
+            tag += ':';
+        }
+        tag += reinterpret_cast<const char*>(element->name);
+        return tag + ">";
+    }
+
+    platform::AtomicFileWriter m_file;
+    bool m_cp932;
+    NodeSerialiser m_serialiser;
+    std::vector<Open> m_open;
+    bool m_finished = false;
+    bool m_broken = false;
+};
 
 TXmlSaveDoc::TXmlSaveDoc(std::string_view version, std::string_view encoding,
                          std::string_view standAlone)
@@ -79,15 +320,38 @@ TXmlSaveDoc::TXmlSaveDoc(std::string_view version, std::string_view encoding,
 }
 
 TXmlSaveDoc::~TXmlSaveDoc() {
+    m_stream.reset();  // an unfinished file is removed
     xmlFreeDoc(m_document);
 }
 
 std::string TXmlSaveDoc::EscapeXmlText(std::string_view text) {
-    std::string out = platform::replaceAll(text, "&", "&amp;");
-    out = platform::replaceAll(out, "<", "&lt;");
-    out = platform::replaceAll(out, ">", "&gt;");
-    out = platform::replaceAll(out, "\"", "&quot;");
-    return platform::replaceAll(out, "'", "&apos;");
+    // One pass: no entity made here holds one of the five characters, so
+    // this is the same as replacing them one after the other, ampersand first.
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            default:
+                out += c;
+                break;
+        }
+    }
+    return out;
 }
 
 std::string TXmlSaveDoc::WithoutForbiddenCharacters(std::string text) {
@@ -131,9 +395,15 @@ TXmlElement TXmlSaveDoc::SetRootNode(std::string_view name, std::string_view nam
         }
         xmlSetNs(root, ns);
     }
+    if (m_stream) {
+        m_stream->beforeRoot();
+    }
     xmlNodePtr old = xmlDocSetRootElement(m_document, root);
     if (old != nullptr) {
         xmlFreeNode(old);
+    }
+    if (m_stream) {
+        m_stream->afterAppend(nullptr, root);
     }
     return root;
 }
@@ -156,9 +426,15 @@ TXmlElement TXmlSaveDoc::newElement(TXmlElement parent, std::string_view name,
         xmlFreeNode(element);
         throw std::runtime_error("cannot set the XML attribute " + attributeName);
     }
+    if (m_stream) {
+        m_stream->beforeAppend(parent);
+    }
     if (xmlAddChild(parent, element) == nullptr) {
         xmlFreeNode(element);
         throw std::runtime_error("cannot append the XML element " + elementName);
+    }
+    if (m_stream) {
+        m_stream->afterAppend(parent, element);
     }
     return element;
 }
@@ -186,38 +462,43 @@ void TXmlSaveDoc::AddTextNode(TXmlElement parent, std::string_view name, std::st
     xmlNodeAddContentLen(element, xml(content), static_cast<int>(content.size()));
 }
 
-std::string TXmlSaveDoc::serialise() const {
-    std::unique_ptr<xmlBuffer, decltype(&xmlBufferFree)> buffer(checkedAlloc(xmlBufferCreate()),
-                                                                &xmlBufferFree);
-    // The buffer doubles when it fills. By default it grows by the size of
-    // each write, which copies the whole text again and again: the file of a
-    // ledger of a hundred thousand assets took longer to save than to compute.
-    xmlBufferSetAllocationScheme(buffer.get(), XML_BUFFER_ALLOC_DOUBLEIT);
-    // The elements go out as UTF-8 without a declaration; the declaration
-    // names the file's own encoding, and the conversion to code page 932 is
-    // done by the platform's converter.
-    xmlSaveCtxtPtr context = checkedAlloc(xmlSaveToBuffer(buffer.get(), "UTF-8", XML_SAVE_NO_DECL));
-    bool failed = false;
-    if (xmlNodePtr root = xmlDocGetRootElement(m_document)) {
-        failed = xmlSaveTree(context, root) < 0;
-    }
-    if (xmlSaveClose(context) < 0 || failed) {
-        throw std::runtime_error("cannot serialise the XML document");
-    }
+std::string TXmlSaveDoc::declaration() const {
     std::string text = "<?xml version=\"" + m_version + "\" encoding=\"" + m_encoding + "\"";
     if (!m_standAlone.empty()) {
         text += " standalone=\"" + m_standAlone + "\"";
     }
-    text += "?>\n";
-    text.append(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
-                static_cast<size_t>(xmlBufferLength(buffer.get())));
+    return text + "?>\n";
+}
+
+std::string TXmlSaveDoc::serialise() const {
+    std::string text = declaration();
+    if (xmlNodePtr root = xmlDocGetRootElement(m_document)) {
+        NodeSerialiser serialiser;
+        serialiser.add(root);
+        text.append(serialiser.text());
+    }
     return text;
 }
 
-void TXmlSaveDoc::SaveToFile(const std::string& fileName) const {
+void TXmlSaveDoc::SaveToFile(const std::string& fileName) {
+    if (m_stream) {
+        if (fileName != m_stream->fileName()) {
+            throw std::logic_error("a streamed XML document is saved under the name it streams to");
+        }
+        m_stream->finish();
+        return;
+    }
     const std::string text = serialise();
     CheckWellFormed(text);
     platform::writeFileAtomically(fileName, m_cp932 ? platform::utf8ToCp932(text) : text);
+}
+
+void TXmlSaveDoc::StreamTo(const std::string& fileName) {
+    if (m_stream || xmlDocGetRootElement(m_document) != nullptr) {
+        throw std::logic_error("an XML document is streamed from its start, once");
+    }
+    m_stream = std::make_unique<TStream>(fileName, m_cp932);
+    m_stream->write(declaration());
 }
 
 }  // namespace rendo

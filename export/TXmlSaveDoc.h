@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,9 +15,11 @@ namespace rendo {
 // to the writer's document and lives as long as the writer.
 using TXmlElement = _xmlNode*;
 
-// Builds one XML document in memory and writes it to a file in one step. The
-// export classes never write text themselves: they add elements through this
-// writer, and the wizard saves it once everything is in place.
+// Builds one XML document and writes it to a file. The export classes never
+// write text themselves: they add elements through this writer, and the
+// wizard saves it once everything is in place. The whole document is held in
+// memory and written in one step, or (StreamTo) written while it is built, so
+// that a ledger of any size is written in little memory.
 //
 // Texts are UTF-8 here; the file is written in code page 932 under a
 // declaration that names the encoding given to the constructor. Every name,
@@ -39,9 +42,24 @@ public:
 
     // Writes the whole document to `fileName` through a temporary file and a
     // rename: a failure leaves the old file, or none. The document is read
-    // back by the XML parser first; one it would reject is never written. The document stays as
-    // it is, so a second save writes the same bytes again.
-    void SaveToFile(const std::string& fileName) const;
+    // back by the XML parser first; one it would reject is never written. The
+    // document stays as it is, so a second save writes the same bytes again.
+    // A streamed document is completed and put in place instead (once, under
+    // the name given to StreamTo).
+    void SaveToFile(const std::string& fileName);
+
+    // Writes the document to a temporary file beside `fileName` while it is
+    // built: an element that can no longer change (an element has been added
+    // after it) goes to the file with its content and leaves memory. The
+    // bytes are the same as SaveToFile writes for the whole document, and
+    // each piece is read back by the XML parser before it is written. Called
+    // before SetRootNode; elements are then added only to the last element
+    // added or to one of its ancestors (the order of the file), anything else
+    // being std::logic_error. A writer that goes away before SaveToFile leaves
+    // the old file, or none. Failures of the file, of the check or of the
+    // conversion to code page 932 surface in the call that writes, as
+    // std::system_error, std::runtime_error and the platform's EncodingError.
+    void StreamTo(const std::string& fileName);
 
     // "&", "<", ">", '"' and "'" as entities, the ampersand first so that the
     // entities made for the others are not escaped again.
@@ -70,11 +88,15 @@ public:
                      std::string_view attrName = {}, std::string_view attrValue = {});
 
 private:
+    class TStream;
+
     TXmlElement newElement(TXmlElement parent, std::string_view name, std::string_view attrName,
                            std::string_view attrValue);
+    std::string declaration() const;
     std::string serialise() const;
 
     _xmlDoc* m_document = nullptr;
+    std::unique_ptr<TStream> m_stream;
     std::string m_version;
     std::string m_encoding;
     std::string m_standAlone;

@@ -5,9 +5,9 @@
 #include <unistd.h>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <system_error>
 
+#include "platform/AtomicFileWriter.h"
 #include "platform/Paths.h"
 
 namespace rendo::platform {
@@ -29,11 +29,6 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return m_fd; }
-    int release() {
-        int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
 
 private:
     int m_fd;
@@ -79,54 +74,9 @@ std::string writeTargetOf(const std::string& path) {
 }
 
 void writeFileAtomically(const std::string& path, std::string_view bytes, unsigned mode) {
-    const std::string target = writeTargetOf(path);
-    std::string folder = extractFileDir(target);
-    if (folder.empty()) {
-        folder = ".";
-    }
-    // A name of fixed length: one derived from the target's would fail for a
-    // target whose name is near the file-name limit.
-    std::string pattern = joinPath(folder, ".rendo-XXXXXX");
-    FileDescriptor fd(::mkstemp(pattern.data()));
-    if (fd.get() < 0) {
-        throwErrno("cannot create a temporary file beside " + target);
-    }
-    const std::string tempPath = pattern;
-    try {
-        // An existing file keeps its permissions, but never the set-user-id
-        // and set-group-id bits: a file written by this program is data, and
-        // must not become a program that runs with someone else's rights.
-        struct stat existing {};
-        const mode_t wanted = ::stat(target.c_str(), &existing) == 0
-                                  ? (existing.st_mode & 01777)
-                                  : static_cast<mode_t>(mode & 01777);
-        if (::fchmod(fd.get(), wanted) != 0) {
-            throwErrno("cannot set the permissions of " + tempPath);
-        }
-        size_t written = 0;
-        while (written < bytes.size()) {
-            ssize_t n = ::write(fd.get(), bytes.data() + written, bytes.size() - written);
-            if (n < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                throwErrno("cannot write " + tempPath);
-            }
-            written += static_cast<size_t>(n);
-        }
-        if (::fsync(fd.get()) != 0) {
-            throwErrno("cannot flush " + tempPath);
-        }
-        if (::close(fd.release()) != 0) {
-            throwErrno("cannot close " + tempPath);
-        }
-        if (::rename(tempPath.c_str(), target.c_str()) != 0) {
-            throwErrno("cannot replace " + target);
-        }
-    } catch (...) {
-        ::unlink(tempPath.c_str());
-        throw;
-    }
+    AtomicFileWriter file(path, mode);
+    file.write(bytes);
+    file.commit();
 }
 
 void appendFileAtomically(const std::string& path, std::string_view bytes) {

@@ -154,3 +154,129 @@ TEST(XmlSaveDoc, ADocumentThatTheParserRejectsIsNeverWritten) {
         EXPECT_THROW(TXmlSaveDoc::CheckWellFormed(text), std::runtime_error);
     }
 }
+
+namespace {
+
+// Documents of the shapes the exports write, and some they could: built once
+// in memory and once streamed, they must give the same bytes.
+void exportShape(TXmlSaveDoc& doc) {
+    TXmlElement root = doc.SetRootNode("REPORT", "");
+    TXmlElement system = doc.AddNode(root, "SYSTEM");
+    doc.AddTextNode(system, "GYOUMUPREFIX", "ST14");
+    doc.AddTextNode(system, "PROGRAMNAME", "髙橋&Co <財務>");
+    TXmlElement basic = doc.AddNode(nullptr, "BASIC");
+    doc.AddTextNode(basic, "KOMONSAKINAME", "");
+    TXmlElement data = doc.AddNode(nullptr, "DATA");
+    for (int i = 1; i <= 3; ++i) {
+        TXmlElement sisan = doc.AddNode(data, "SISAN", "Count", std::to_string(i));
+        doc.AddTextNode(sisan, "SISANMEI", "表計算\"ソフト\" " + std::to_string(i));
+        doc.AddTextNode(sisan, "SUURYO", "  1.00");
+        doc.AddTextNode(sisan, "TEKIYOU_GEDAN", "");
+    }
+}
+
+void forbiddenShape(TXmlSaveDoc& doc) {
+    TXmlElement data = doc.AddNode(doc.SetRootNode("REPORT", ""), "DATA", "Note", "a\x01z");
+    TXmlElement item = doc.AddNode(data, "SISAN");
+    doc.AddTextNode(item, "ESC", "\x1B[31m赤\x1B[0m");
+    doc.AddTextNode(item, "KEPT", "tab\tline\nreturn\r");
+    doc.AddNode(data, "SISAN");
+}
+
+void nestedShape(TXmlSaveDoc& doc) {
+    TXmlElement root = doc.SetRootNode("R", "urn:rendo:test");
+    doc.AddTextNode(root, "HEAD", "a'b", "Note", "x\"y&z<");
+    TXmlElement a = doc.AddNode(root, "A", "n", "1");
+    TXmlElement b = doc.AddNode(a, "B");
+    doc.AddTextNode(b, "LEAF", "1");
+    TXmlElement c = doc.AddNode(b, "C");
+    doc.AddTextNode(c, "LEAF", "2");
+    doc.AddTextNode(b, "AFTER", "3");
+    doc.AddNode(a, "EMPTY");
+    TXmlElement d = doc.AddNode(a, "D");
+    doc.AddTextNode(d, "LEAF", "ﾃﾞｰﾀ");
+    doc.AddTextNode(root, "TAIL", "");
+}
+
+}  // namespace
+
+TEST(XmlSaveDoc, AStreamedDocumentHasTheBytesOfTheWholeOne) {
+    struct Case {
+        const char* what;
+        const char* encoding;
+        void (*build)(TXmlSaveDoc&);
+    } cases[] = {
+        {"a document element alone", "Shift_JIS",
+         [](TXmlSaveDoc& doc) { doc.SetRootNode("R", ""); }},
+        {"characters that XML does not allow", "Shift_JIS", forbiddenShape},
+        {"the export's shape", "Shift_JIS", exportShape},
+        {"the export's shape in UTF-8", "UTF-8", exportShape},
+        {"namespace, attributes, nesting, elements after containers", "Shift_JIS", nestedShape},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        TXmlSaveDoc whole("1.0", c.encoding, "");
+        c.build(whole);
+        whole.SaveToFile(dir.file("whole.xml"));
+
+        TXmlSaveDoc streamed("1.0", c.encoding, "");
+        streamed.StreamTo(dir.file("streamed.xml"));
+        c.build(streamed);
+        EXPECT_FALSE(std::filesystem::exists(dir.file("streamed.xml"))) << "only when complete";
+        streamed.SaveToFile(dir.file("streamed.xml"));
+        EXPECT_EQ(dir.read("streamed.xml"), dir.read("whole.xml"));
+    }
+}
+
+TEST(XmlSaveDoc, AStreamedElementLeavesMemoryOnceWritten) {
+    TempDir dir;
+    TXmlSaveDoc doc("1.0", "Shift_JIS", "");
+    doc.StreamTo(dir.file("out.xml"));
+    TXmlElement root = doc.SetRootNode("REPORT", "");
+    TXmlElement data = doc.AddNode(root, "DATA");
+    TXmlElement first = doc.AddNode(data, "SISAN", "Count", "1");
+    doc.AddTextNode(first, "SISANMEI", "机");
+    TXmlElement second = doc.AddNode(data, "SISAN", "Count", "2");
+    EXPECT_THROW(doc.AddTextNode(first, "SISANMEI", "椅子"), std::logic_error)
+        << "the first item is written and gone";
+    doc.AddTextNode(second, "SISANMEI", "椅子");
+    EXPECT_THROW(doc.SetRootNode("OTHER", ""), std::logic_error);
+    EXPECT_THROW(doc.SaveToFile(dir.file("elsewhere.xml")), std::logic_error);
+    doc.SaveToFile(dir.file("out.xml"));
+    EXPECT_EQ(dir.read("out.xml"),
+              "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<REPORT><DATA>"
+              "<SISAN Count=\"1\"><SISANMEI>\x8A\xF7</SISANMEI></SISAN>"
+              "<SISAN Count=\"2\"><SISANMEI>\x88\xD6\x8E\x71</SISANMEI></SISAN></DATA></REPORT>");
+    EXPECT_THROW(doc.AddNode(root, "MORE"), std::logic_error) << "the file is complete";
+
+    TXmlSaveDoc late("1.0", "Shift_JIS", "");
+    late.SetRootNode("REPORT", "");
+    EXPECT_THROW(late.StreamTo(dir.file("late.xml")), std::logic_error) << "only from the start";
+}
+
+TEST(XmlSaveDoc, AStreamThatFailsOrIsDroppedLeavesTheOldFile) {
+    TempDir dir;
+    const std::string path = dir.write("out.xml", "old content");
+    {
+        TXmlSaveDoc doc("1.0", "Shift_JIS", "");
+        doc.StreamTo(path);
+        TXmlElement data = doc.AddNode(doc.SetRootNode("REPORT", ""), "DATA");
+        TXmlElement first = doc.AddNode(data, "SISAN");
+        doc.AddTextNode(first, "SISANMEI", "no emoji in code page 932 😀");
+        EXPECT_THROW(doc.AddNode(data, "SISAN"), rendo::platform::EncodingError)
+            << "the first item is written when the second comes";
+        EXPECT_THROW(doc.AddNode(data, "SISAN"), std::logic_error) << "nothing more after that";
+    }
+    {
+        TXmlSaveDoc dropped("1.0", "Shift_JIS", "");
+        dropped.StreamTo(path);
+        dropped.AddTextNode(dropped.SetRootNode("REPORT", ""), "NAME", "x");
+    }
+    EXPECT_EQ(dir.read("out.xml"), "old content");
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        ++files;
+    }
+    EXPECT_EQ(files, 1) << "no temporary file is left beside the target";
+}
