@@ -1,20 +1,33 @@
-// The command-line export of large individual ledgers (embedded engine),
-// beside a bare read of the same KS_SISAN rows with the Firebird tools: what
-// the export costs per asset against what reading the rows costs. Each case
-// runs a whole program, as an office runs the export from a script; the time
-// is the wall time from starting the program to reaping it, its own CPU time
-// a counter beside it.
+// The command-line export of large individual ledgers, beside a bare read of
+// the same KS_SISAN rows with the Firebird tools: what the export costs per
+// asset against what reading the rows costs, with the embedded engine and
+// (when a client/server installation is given) through the project's
+// Firebird server on loopback. Each case runs a whole program, as an office
+// runs the export from a script; the time is the wall time from starting the
+// program to reaping it, its own CPU time and its peak resident memory
+// counters beside it.
 //
 //   rendo-export-bench --data-dir <common app data>/<HomeDir> --registry <file>
 //                      --assets 1000,10000,100000 --output-dir <folder>
+//                      [--client-data-dir <common app data>/<HomeDir>
+//                       --client-registry <file> --client-assets 10000
+//                       --server <address> --server-data-dir <server's data folder>]
 //                      [Google Benchmark options, e.g. --benchmark_repetitions=3]
 //
-// The installation comes from rendo-bench-data; bench/run.sh builds both.
+// The installations come from rendo-bench-data; bench/run.sh builds them and
+// starts the server.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -35,7 +48,7 @@ namespace {
 
 using rendo::platform::joinPath;
 
-enum class Kind { Export, ScanList, ScanCalculator };
+enum class Kind { Export, ScanList, ScanCalculator, ClientExport, ClientScan };
 
 const char* nameOf(Kind kind) {
     switch (kind) {
@@ -45,25 +58,45 @@ const char* nameOf(Kind kind) {
             return "ScanList";
         case Kind::ScanCalculator:
             return "ScanCalculatorColumns";
+        case Kind::ClientExport:
+            return "ClientExport";
+        case Kind::ClientScan:
+            return "ClientScanCalculatorColumns";
     }
     return "";
 }
 
-struct Settings {
+bool throughServer(Kind kind) {
+    return kind == Kind::ClientExport || kind == Kind::ClientScan;
+}
+
+// One installation the cases read: stand-alone, or with its databases on the
+// server.
+struct Installation {
     rendo::TSampleLayout layout;
     std::string commonAppData;
+    std::vector<int> sizes;
+};
+
+struct Settings {
+    Installation local;
+    Installation client;  // no sizes: no server cases
     std::string outputDir;
     std::string programDir;
     std::string dataFile;  // the dataset database's file name
-    std::vector<int> sizes;
     rendo::db::DatabaseAccount account;
 };
 
 Settings g_settings;
 
+const Installation& installationOf(Kind kind) {
+    return throughServer(kind) ? g_settings.client : g_settings.local;
+}
+
 struct Samples {
     std::vector<double> wall;
     std::vector<double> cpu;
+    std::vector<double> peakMiB;
 };
 std::map<std::pair<Kind, int>, Samples> g_samples;
 std::set<std::pair<Kind, int>> g_checked;
@@ -72,45 +105,56 @@ std::set<std::pair<Kind, int>> g_checked;
 constexpr const char* kListScan =
     "SELECT REC,MEISYOU,SURYO,SYOUKINKEI,TEKIYO FROM KS_SISAN ORDER BY KANRI,REC;\n";
 
-// Every column the calculator reads for one asset, for all assets at once in
-// the list's order: the fairest bare read to set against the export.
+// Every column the calculator reads, for all assets at once in the list's
+// order: the export's own read of the ledger, the fairest bare read to set
+// against it.
 std::string calculatorScan() {
-    const std::string_view select = rendo::kKsSisanSelect;
-    const auto where = select.find("\nWHERE");
-    if (where == std::string_view::npos) {
-        throw std::logic_error("the calculator's statement has no WHERE clause");
-    }
-    return std::string(select.substr(0, where)) + "\nORDER BY KANRI,REC;\n";
+    return std::string(rendo::kKsSisanLedger) + ";\n";
 }
 
 std::string scriptPath(Kind kind) {
-    return joinPath(g_settings.outputDir, std::string(nameOf(kind)) + ".sql");
+    // The server's scan reads what the embedded one reads.
+    const Kind script = kind == Kind::ClientScan ? Kind::ScanCalculator : kind;
+    return joinPath(g_settings.outputDir, std::string(nameOf(script)) + ".sql");
 }
 
-std::string outputPath(int size) {
-    return joinPath(g_settings.outputDir, "st14-" + std::to_string(size) + ".xml");
+std::string outputPath(Kind kind, int size) {
+    return joinPath(g_settings.outputDir,
+                    std::string(throughServer(kind) ? "st14-client-" : "st14-") +
+                        std::to_string(size) + ".xml");
 }
 
-std::string databasePath(int size) {
-    const rendo::TSampleInstallation installation(g_settings.layout);
-    return joinPath(installation.DatasetFolder(size), g_settings.dataFile);
+// A local path for the embedded engine, "address:path" on the server.
+std::string databaseName(Kind kind, int size) {
+    const rendo::TSampleLayout& layout = installationOf(kind).layout;
+    const rendo::TSampleInstallation installation(layout);
+    const std::string path = joinPath(installation.DatasetFolder(size), g_settings.dataFile);
+    return layout.serverAddress.empty() ? path : layout.serverAddress + ":" + path;
 }
 
 rendo::TChildProcess commandFor(Kind kind, int size) {
-    if (kind == Kind::Export) {
-        rendo::TChildProcess export_(
-            joinPath(g_settings.programDir, "soranis-rendo"),
-            {"--export", "--operator", std::to_string(rendo::TSampleInstallation::kOperatorLogin),
-             "--data-no", std::to_string(size), "--output", outputPath(size)});
-        export_.setEnvironment("RENDO_COMMON_APPDATA", g_settings.commonAppData);
-        export_.setEnvironment("RENDO_REGISTRY", g_settings.layout.registryFile);
+    if (kind == Kind::Export || kind == Kind::ClientExport) {
+        std::vector<std::string> arguments{
+            "--export",
+            "--operator",
+            std::to_string(rendo::TSampleInstallation::kOperatorLogin),
+            "--data-no",
+            std::to_string(size),
+            "--output",
+            outputPath(kind, size)};
+        if (kind == Kind::ClientExport) {
+            arguments.insert(arguments.begin() + 1, "--client");
+        }
+        rendo::TChildProcess export_(joinPath(g_settings.programDir, "soranis-rendo"), arguments);
+        const Installation& installation = installationOf(kind);
+        export_.setEnvironment("RENDO_COMMON_APPDATA", installation.commonAppData);
+        export_.setEnvironment("RENDO_REGISTRY", installation.layout.registryFile);
         export_.setEnvironment("RENDO_PASSWORD", rendo::TSampleInstallation::kOperatorPassword);
         return export_;
     }
-    // A local path: the embedded engine, as the export uses it. The account
-    // travels in the environment, not on the command line.
-    rendo::TChildProcess isql(
-        "isql-fb", {"-q", "-b", "-ch", "SJIS_0208", "-i", scriptPath(kind), databasePath(size)});
+    // The account travels in the environment, not on the command line.
+    rendo::TChildProcess isql("isql-fb", {"-q", "-b", "-ch", "SJIS_0208", "-i", scriptPath(kind),
+                                          databaseName(kind, size)});
     isql.setEnvironment("ISC_USER", g_settings.account.user);
     isql.setEnvironment("ISC_PASSWORD", g_settings.account.password);
     return isql;
@@ -120,12 +164,63 @@ std::string readFile(const std::string& path) {
     return rendo::platform::readFileBytes(path).value_or(std::string());
 }
 
-std::int64_t countOf(const std::string& text, std::string_view what) {
-    std::int64_t count = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-        ++count;
+// The bench keeps its own memory small: the peak resident memory that wait4
+// reports for a child is never below the peak of the process that started it
+// (posix_spawn runs the child in the parent's memory until exec). The large
+// files of the checks are therefore read in pieces, never whole. Returns false
+// when the file cannot be read.
+bool readPieces(const std::string& path, const std::function<void(std::string_view)>& take) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
     }
-    return count;
+    std::vector<char> buffer(1 << 20);
+    bool read = true;
+    while (true) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            read = n == 0;
+            break;
+        }
+        take(std::string_view(buffer.data(), static_cast<size_t>(n)));
+    }
+    ::close(fd);
+    return read;
+}
+
+// Occurrences of `what` in a file; -1 when it cannot be read.
+std::int64_t countIn(const std::string& path, std::string_view what) {
+    std::int64_t count = 0;
+    std::string window;  // the end of the previous piece, where a match may start
+    const bool read = readPieces(path, [&](std::string_view piece) {
+        window.append(piece);
+        for (auto at = window.find(what); at != std::string::npos; at = window.find(what, at + 1)) {
+            ++count;
+        }
+        const size_t keep = std::min(window.size(), what.size() - 1);
+        window.erase(0, window.size() - keep);
+    });
+    return read ? count : -1;
+}
+
+// A file's length and FNV-1a hash, read piece by piece: enough to tell two
+// exports apart without holding either.
+std::optional<std::pair<std::uint64_t, std::uint64_t>> fingerprintOf(const std::string& path) {
+    std::uint64_t length = 0;
+    std::uint64_t hash = 1469598103934665603ULL;
+    const bool read = readPieces(path, [&](std::string_view piece) {
+        length += piece.size();
+        for (const char c : piece) {
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+        }
+    });
+    if (!read) {
+        return std::nullopt;
+    }
+    return std::make_pair(length, hash);
 }
 
 // One untimed run before the measured ones: it fills the page cache and shows
@@ -138,7 +233,7 @@ std::string warmUpAndCheck(Kind kind, int size) {
     command.setStandardOutput(out);
     command.setStandardError(err);
     const rendo::TChildRun run = command.run();
-    const std::string printed = readFile(out);
+    const std::int64_t lines = countIn(out, "\n");
     const std::string complaints = readFile(err);
     std::remove(out.c_str());
     std::remove(err.c_str());
@@ -146,15 +241,22 @@ std::string warmUpAndCheck(Kind kind, int size) {
         return std::string(nameOf(kind)) + " ended with " + std::to_string(run.exitCode) + ": " +
                complaints;
     }
-    if (kind == Kind::Export) {
+    if (kind == Kind::Export || kind == Kind::ClientExport) {
         const std::int64_t expected =
             rendo::TBenchLedger::ExpectedItems(rendo::TBenchLedger::Dataset(size));
-        const std::int64_t items = countOf(readFile(outputPath(size)), "<SISAN ");
+        const std::int64_t items = countIn(outputPath(kind, size), "<SISAN ");
         if (items != expected) {
             return "the export wrote " + std::to_string(items) + " items, not " +
                    std::to_string(expected);
         }
-    } else if (countOf(printed, "\n") < size) {
+        // Both roads read the same ledger: the files must not differ.
+        const auto other = fingerprintOf(
+            outputPath(kind == Kind::Export ? Kind::ClientExport : Kind::Export, size));
+        if (other && other != fingerprintOf(outputPath(kind, size))) {
+            return "the embedded and the client export of " + std::to_string(size) +
+                   " assets wrote different files";
+        }
+    } else if (lines < size) {
         return std::string(nameOf(kind)) + " printed fewer lines than the ledger has rows";
     }
     return {};
@@ -171,6 +273,7 @@ void runCase(benchmark::State& state, Kind kind, int size) {
     const rendo::TChildProcess command = commandFor(kind, size);
     Samples& samples = g_samples[{kind, size}];
     double cpu = 0;
+    double peak = 0;
     for (auto _ : state) {
         const rendo::TChildRun run = command.run();
         if (run.exitCode != 0) {
@@ -180,10 +283,13 @@ void runCase(benchmark::State& state, Kind kind, int size) {
         state.SetIterationTime(run.wallSeconds);
         samples.wall.push_back(run.wallSeconds);
         samples.cpu.push_back(run.cpuSeconds);
+        samples.peakMiB.push_back(static_cast<double>(run.peakRssKiB) / 1024);
         cpu += run.cpuSeconds;
+        peak = std::max(peak, static_cast<double>(run.peakRssKiB) / 1024);
     }
     const double iterations = static_cast<double>(state.iterations());
     state.counters["child_cpu_s"] = cpu / iterations;
+    state.counters["child_peak_MiB"] = peak;
 }
 
 double median(std::vector<double> values) {
@@ -204,86 +310,147 @@ std::string figure(double value, const char* format) {
     return text;
 }
 
-void printTable() {
-    auto medianOf = [](Kind kind, int size, bool cpu) {
-        const auto found = g_samples.find({kind, size});
-        if (found == g_samples.end()) {
-            return 0.0;
-        }
-        return median(cpu ? found->second.cpu : found->second.wall);
-    };
-    for (const bool cpu : {false, true}) {
-        std::printf("\n%s, median of each case's runs (seconds)\n",
-                    cpu ? "CPU time of the program" : "Wall time");
-        std::printf("%8s %10s %10s %12s %16s %8s %12s\n", "N", "export", "scan", "scan all",
-                    "export us/asset", "ratio", "ratio all");
-        for (const int size : g_settings.sizes) {
-            const double exportTime = medianOf(Kind::Export, size, cpu);
-            const double scan = medianOf(Kind::ScanList, size, cpu);
-            const double scanAll = medianOf(Kind::ScanCalculator, size, cpu);
-            std::printf("%8d %10s %10s %12s %16s %8s %12s\n", size,
+enum class Measure { Wall, Cpu, PeakMemory };
+
+double medianOf(Kind kind, int size, Measure measure) {
+    const auto found = g_samples.find({kind, size});
+    if (found == g_samples.end()) {
+        return 0.0;
+    }
+    const Samples& samples = found->second;
+    return median(measure == Measure::Wall  ? samples.wall
+                  : measure == Measure::Cpu ? samples.cpu
+                                            : samples.peakMiB);
+}
+
+// Export against the bare scans of the same installation, one row per size.
+void printTimes(const char* title, Kind exportKind, Kind scanKind, Kind scanAllKind,
+                const std::vector<int>& sizes) {
+    for (const Measure measure : {Measure::Wall, Measure::Cpu}) {
+        std::printf("\n%s: %s, median of each case's runs (seconds; peak resident MiB)\n", title,
+                    measure == Measure::Cpu ? "CPU time of the program" : "wall time");
+        std::printf("%8s %10s %10s %12s %16s %8s %12s %10s %10s\n", "N", "export", "scan",
+                    "scan all", "export us/asset", "ratio", "ratio all", "export MiB", "scan MiB");
+        for (const int size : sizes) {
+            const double exportTime = medianOf(exportKind, size, measure);
+            const double scan = medianOf(scanKind, size, measure);
+            const double scanAll = medianOf(scanAllKind, size, measure);
+            std::printf("%8d %10s %10s %12s %16s %8s %12s %10s %10s\n", size,
                         figure(exportTime, "%.3f").c_str(), figure(scan, "%.3f").c_str(),
                         figure(scanAll, "%.3f").c_str(),
                         figure(exportTime * 1e6 / size, "%.1f").c_str(),
                         figure(scan > 0 ? exportTime / scan : 0, "%.1f").c_str(),
-                        figure(scanAll > 0 ? exportTime / scanAll : 0, "%.1f").c_str());
+                        figure(scanAll > 0 ? exportTime / scanAll : 0, "%.2f").c_str(),
+                        figure(medianOf(exportKind, size, Measure::PeakMemory), "%.0f").c_str(),
+                        figure(medianOf(scanAllKind, size, Measure::PeakMemory), "%.0f").c_str());
         }
         // The fixed cost of a run (program start, logon, attachments) falls
         // out of the difference between the two largest ledgers.
-        if (g_settings.sizes.size() >= 2) {
-            std::vector<int> sizes = g_settings.sizes;
-            std::sort(sizes.begin(), sizes.end());
-            const int small = sizes[sizes.size() - 2];
-            const int large = sizes.back();
+        if (sizes.size() >= 2) {
+            std::vector<int> sorted = sizes;
+            std::sort(sorted.begin(), sorted.end());
+            const int small = sorted[sorted.size() - 2];
+            const int large = sorted.back();
             const double rows = large - small;
             auto marginal = [&](Kind kind) {
-                const double a = medianOf(kind, small, cpu);
-                const double b = medianOf(kind, large, cpu);
+                const double a = medianOf(kind, small, measure);
+                const double b = medianOf(kind, large, measure);
                 return a > 0 && b > 0 ? (b - a) * 1e6 / rows : 0;
             };
-            const double exportCost = marginal(Kind::Export);
-            const double scanCost = marginal(Kind::ScanCalculator);
+            const double exportCost = marginal(exportKind);
+            const double scanCost = marginal(scanAllKind);
             std::printf("per further asset from %d to %d: export %s us, scan all %s us, ratio %s\n",
                         small, large, figure(exportCost, "%.1f").c_str(),
                         figure(scanCost, "%.1f").c_str(),
-                        figure(scanCost > 0 ? exportCost / scanCost : 0, "%.1f").c_str());
+                        figure(scanCost > 0 ? exportCost / scanCost : 0, "%.2f").c_str());
         }
+    }
+}
+
+void printTable() {
+    printTimes("Embedded engine", Kind::Export, Kind::ScanList, Kind::ScanCalculator,
+               g_settings.local.sizes);
+    if (!g_settings.client.sizes.empty()) {
+        // Only the calculator's columns are read over the server: "scan" and
+        // "scan all" are the same read there.
+        printTimes("Through the database server on loopback", Kind::ClientExport, Kind::ClientScan,
+                   Kind::ClientScan, g_settings.client.sizes);
     }
 }
 
 int usage() {
     std::fputs(
         "usage: rendo-export-bench --data-dir <common app data>/<HomeDir> --registry <file>\n"
-        "                          --assets N[,N...] --output-dir <folder> [benchmark options]\n",
+        "                          --assets N[,N...] --output-dir <folder>\n"
+        "                          [--client-data-dir <common app data>/<HomeDir>\n"
+        "                           --client-registry <file> --client-assets N[,N...]\n"
+        "                           --server <address> --server-data-dir <folder>]\n"
+        "                          [benchmark options]\n",
         stderr);
     return 2;
 }
 
+bool parseSizes(const std::string& value, std::vector<int>& sizes) {
+    for (const std::string& part : rendo::platform::split(value, ',')) {
+        const auto n = rendo::platform::parseInteger(part);
+        if (!n || *n <= 0) {
+            return false;
+        }
+        sizes.push_back(static_cast<int>(*n));
+    }
+    return true;
+}
+
 bool parse(int argc, char** argv) {
+    Installation& local = g_settings.local;
+    Installation& client = g_settings.client;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         const std::string value = argv[i + 1];
         if (option == "--data-dir") {
-            g_settings.layout.dataDir = rendo::platform::withoutTrailingDelimiter(value);
+            local.layout.dataDir = rendo::platform::withoutTrailingDelimiter(value);
         } else if (option == "--registry") {
-            g_settings.layout.registryFile = value;
+            local.layout.registryFile = value;
         } else if (option == "--output-dir") {
             g_settings.outputDir = value;
         } else if (option == "--assets") {
-            for (const std::string& part : rendo::platform::split(value, ',')) {
-                const auto n = rendo::platform::parseInteger(part);
-                if (!n || *n <= 0) {
-                    return false;
-                }
-                g_settings.sizes.push_back(static_cast<int>(*n));
+            if (!parseSizes(value, local.sizes)) {
+                return false;
             }
+        } else if (option == "--client-data-dir") {
+            client.layout.dataDir = rendo::platform::withoutTrailingDelimiter(value);
+        } else if (option == "--client-registry") {
+            client.layout.registryFile = value;
+        } else if (option == "--client-assets") {
+            if (!parseSizes(value, client.sizes)) {
+                return false;
+            }
+        } else if (option == "--server") {
+            client.layout.serverAddress = value;
+        } else if (option == "--server-data-dir") {
+            client.layout.serverDataDir = value;
         } else {
             return false;
         }
     }
-    return argc % 2 == 1 && !g_settings.layout.dataDir.empty() &&
-           !g_settings.layout.registryFile.empty() && !g_settings.outputDir.empty() &&
-           !g_settings.sizes.empty();
+    const bool clientComplete = !client.layout.dataDir.empty() &&
+                                !client.layout.registryFile.empty() && !client.sizes.empty() &&
+                                !client.layout.serverAddress.empty() &&
+                                !client.layout.serverDataDir.empty();
+    const bool noClient = client.layout.dataDir.empty() && client.layout.registryFile.empty() &&
+                          client.sizes.empty() && client.layout.serverAddress.empty() &&
+                          client.layout.serverDataDir.empty();
+    return argc % 2 == 1 && !local.layout.dataDir.empty() && !local.layout.registryFile.empty() &&
+           !g_settings.outputDir.empty() && !local.sizes.empty() && (clientComplete || noClient);
+}
+
+// The common application-data folder above a data folder, which must be named
+// after HomeDir: the export finds its data folder as <common>/<HomeDir>.
+std::string commonAppDataOf(const std::string& dataDir, const std::string& homeDir) {
+    if (rendo::platform::extractFileName(dataDir) != homeDir) {
+        throw std::runtime_error("the data folder must be named " + homeDir + ": " + dataDir);
+    }
+    return rendo::platform::extractFileDir(dataDir);
 }
 
 }  // namespace
@@ -309,11 +476,12 @@ int main(int argc, char** argv) {
             throw std::runtime_error(rendo::TAppInfoReader::MessageFor(read));
         }
         g_settings.dataFile = info.DataFile;
-        // The export finds the data folder as <common application data>/<HomeDir>.
-        if (rendo::platform::extractFileName(g_settings.layout.dataDir) != info.HomeDir) {
-            throw std::runtime_error("the data folder must be named " + info.HomeDir);
+        g_settings.local.commonAppData =
+            commonAppDataOf(g_settings.local.layout.dataDir, info.HomeDir);
+        if (!g_settings.client.sizes.empty()) {
+            g_settings.client.commonAppData =
+                commonAppDataOf(g_settings.client.layout.dataDir, info.HomeDir);
         }
-        g_settings.commonAppData = rendo::platform::extractFileDir(g_settings.layout.dataDir);
         if (!rendo::platform::makeFolder(g_settings.outputDir)) {
             throw std::runtime_error("cannot make " + g_settings.outputDir);
         }
@@ -324,14 +492,24 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    for (const int size : g_settings.sizes) {
+    auto add = [](Kind kind, int size) {
+        benchmark::RegisterBenchmark(
+            (std::string(nameOf(kind)) + "/" + std::to_string(size)).c_str(),
+            [kind, size](benchmark::State& state) { runCase(state, kind, size); })
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kSecond);
+    };
+    for (const int size : g_settings.local.sizes) {
         for (const Kind kind : {Kind::Export, Kind::ScanList, Kind::ScanCalculator}) {
-            benchmark::RegisterBenchmark(
-                (std::string(nameOf(kind)) + "/" + std::to_string(size)).c_str(),
-                [kind, size](benchmark::State& state) { runCase(state, kind, size); })
-                ->UseManualTime()
-                ->Iterations(1)
-                ->Unit(benchmark::kSecond);
+            add(kind, size);
+        }
+    }
+    // Through the server, each export right beside its scan: the load of the
+    // machine changes less between the two.
+    for (const int size : g_settings.client.sizes) {
+        for (const Kind kind : {Kind::ClientExport, Kind::ClientScan}) {
+            add(kind, size);
         }
     }
     benchmark::RunSpecifiedBenchmarks();

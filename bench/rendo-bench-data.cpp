@@ -1,7 +1,9 @@
 // Builds the installation that the export benchmark reads: the sample
 // installation and, beside its datasets, one large individual's ledger per
-// asked size (data-list number = number of assets). Used by bench/run.sh,
-// which keeps the result in the build folder.
+// asked size (data-list number = number of assets). With --server, a
+// client/server installation whose databases the server keeps in its data
+// folder. Used by bench/run.sh, which keeps the stand-alone one in the build
+// folder.
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -18,6 +20,7 @@ int usage() {
     std::fputs(
         "usage: rendo-bench-data --data-dir <common app data>/<HomeDir> --registry <file>\n"
         "                        --assets N[,N...]\n"
+        "                        [--server <address> --server-data-dir <server's data folder>]\n"
         "The data folder must not hold an installation yet.\n",
         stderr);
     return 2;
@@ -35,6 +38,10 @@ int main(int argc, char** argv) {
             layout.dataDir = value;
         } else if (option == "--registry") {
             layout.registryFile = value;
+        } else if (option == "--server") {
+            layout.serverAddress = value;
+        } else if (option == "--server-data-dir") {
+            layout.serverDataDir = value;
         } else if (option == "--assets") {
             for (const std::string& part : rendo::platform::split(value, ',')) {
                 const auto n = rendo::platform::parseInteger(part);
@@ -50,7 +57,8 @@ int main(int argc, char** argv) {
             return usage();
         }
     }
-    if (layout.dataDir.empty() || layout.registryFile.empty() || sizes.empty()) {
+    if (layout.dataDir.empty() || layout.registryFile.empty() || sizes.empty() ||
+        layout.serverAddress.empty() != layout.serverDataDir.empty()) {
         return usage();
     }
     try {

@@ -91,6 +91,7 @@ TChildRun TChildProcess::run() const {
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.wallSeconds = wall.count();
     result.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    result.peakRssKiB = usage.ru_maxrss;
     return result;
 }
 

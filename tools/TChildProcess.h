@@ -15,6 +15,7 @@ struct TChildRun {
     int exitCode = -1;       // -1: ended by a signal
     double wallSeconds = 0;  // from the start to the reaped end
     double cpuSeconds = 0;   // user and system time of the program itself
+    long peakRssKiB = 0;     // the most memory the program held resident
 };
 
 // One run of a program, for measuring it or checking what it did: started
