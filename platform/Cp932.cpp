@@ -50,14 +50,32 @@ private:
     iconv_t m_cd;
 };
 
+// Code page 932 and UTF-8 share the ASCII range byte for byte (glibc's CP932
+// keeps 0x5C and 0x7E as they are): such a text needs no converter. Most
+// texts of a ledger (codes, numbers, dates) are plain ASCII.
+bool isAscii(std::string_view text) {
+    for (const char c : text) {
+        if ((static_cast<unsigned char>(c) & 0x80) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string cp932ToUtf8(std::string_view cp932) {
+    if (isAscii(cp932)) {
+        return std::string(cp932);
+    }
     thread_local Converter converter("UTF-8", "CP932");
     return converter.convert(cp932, "not code page 932 text");
 }
 
 std::string utf8ToCp932(std::string_view utf8) {
+    if (isAscii(utf8)) {
+        return std::string(utf8);
+    }
     thread_local Converter converter("CP932", "UTF-8");
     return converter.convert(utf8, "text not representable in code page 932");
 }

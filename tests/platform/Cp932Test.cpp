@@ -18,6 +18,8 @@ TEST(Cp932, ConvertsBothWaysByteExact) {
         {"second byte 0x5C of a double-byte character", "表", "\x95\x5C"},
         {"full-width tilde of period texts", "～", "\x81\x60"},
         {"plain ASCII with markup", "A&B<C>", "A&B<C>"},
+        {"ASCII beside kanji: tilde and backslash", "~\\表~", "~\\\x95\x5C~"},
+        {"control characters and DEL", "\t\r\n\x1B\x7F", "\t\r\n\x1B\x7F"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
