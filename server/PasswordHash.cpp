@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <cstddef>
 #include <stdexcept>
 
 namespace rendo::server {
@@ -11,6 +12,10 @@ bool ready() noexcept {
     return ::sodium_init() >= 0;
 }
 
+// argon2id with 19 MiB, two passes and (always, in crypto_pwhash_str) one lane.
+constexpr unsigned long long kPasses = 2;
+constexpr std::size_t kMemoryBytes = std::size_t{19} * 1024 * 1024;
+
 }  // namespace
 
 std::string passwordHash(std::string_view password) {
@@ -18,9 +23,8 @@ std::string passwordHash(std::string_view password) {
         throw std::runtime_error("the password library cannot start");
     }
     char hash[crypto_pwhash_STRBYTES];
-    if (::crypto_pwhash_str(hash, password.data(), password.size(),
-                            crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                            crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
+    if (::crypto_pwhash_str_alg(hash, password.data(), password.size(), kPasses, kMemoryBytes,
+                                crypto_pwhash_ALG_ARGON2ID13) != 0) {
         throw std::runtime_error("out of memory while hashing a password");
     }
     return hash;

@@ -6,7 +6,11 @@
 namespace rendo::server {
 
 // Operator passwords are kept only as salted, deliberately slow hashes
-// (argon2id through libsodium's crypto_pwhash_str, interactive limits).
+// (argon2id through libsodium's crypto_pwhash_str): 19 MiB, two passes, one
+// lane, the settings recommended for a logon, at a quarter of the memory and
+// time of libsodium's interactive limits. A hash keeps the settings it was
+// made with in its text, so hashes made with other settings (the interactive
+// limits before) still verify.
 
 // The hash text (ASCII, at most 127 characters). Throws std::runtime_error
 // when the hash cannot be made (out of memory).

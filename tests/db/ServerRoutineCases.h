@@ -128,8 +128,22 @@ inline void expectLogonResults(db::Database& system) {
     query.open();
     const std::string hash = query.field("PASSHASH").asString();
     EXPECT_EQ(hash.rfind("$argon2id$", 0), 0u) << "a salted slow hash: " << hash;
+    EXPECT_NE(hash.find("$m=19456,t=2,p=1$"), std::string::npos)
+        << "19 MiB, two passes, one lane: " << hash;
     EXPECT_EQ(hash.find("kanri"), std::string::npos);
+    // A hash made with libsodium's interactive limits (64 MiB), as operators
+    // were stored before: it keeps its own settings and still verifies.
+    query.setSql(
+        "INSERT INTO OPERATOR (GROUPID, OPCODE, OPNAME, PASSHASH, JOBLEVEL)\n"
+        "VALUES (10000, 14, '旧', :HASH, 1)");
+    query.param("HASH").setString(
+        "$argon2id$v=19$m=65536,t=2,p=1$18c+p7J27oMA/GKkYXAs1w$"
+        "ZAve8LCVr2Ay9xRegst3Fl5WQ5RCFRhtKorv6R7uDGo");
+    query.execute();
     transaction.commit();
+    EXPECT_EQ(logon(system, "PC-C", 10000, 14, "KANRI").num, -1);
+    EXPECT_EQ(logon(system, "PC-C", 10000, 14, "kanri").num, 1) << "an older hash still verifies";
+    deleteLogonInfo(system, 100000014);
 
     deleteLogonInfo(system, 100000012);
     EXPECT_EQ(logon(system, "PC-B", 10000, 12, "kanri").num, 1)
