@@ -38,7 +38,7 @@ if [ ! -f "$build_dir/CMakeCache.txt" ]; then
     cmake -S "$repo" -B "$build_dir" -G Ninja \
         ${RENDO_FIREBIRD_PORT:+-DRENDO_FIREBIRD_PORT="$RENDO_FIREBIRD_PORT"} >/dev/null
 fi
-cmake --build "$build_dir" --target soranis-rendo rendo-bench-data rendo-export-bench -j 2
+cmake --build "$build_dir" --target soranis-rendo rendo-server rendo-bench-data rendo-export-bench -j 2
 bin="$build_dir/bin"
 
 # The ledgers are rebuilt only when what shapes them changes: their sizes, the
@@ -67,8 +67,8 @@ if [ -n "$server_sizes" ]; then
     server="$(cache_value RENDO_FIREBIRD_SERVER)"
     state="$build_dir/bench-server"
     control="$repo/tests/support/firebird-test-server.sh"
-    bash "$control" start "$state" "$bin/firebird" "${port:-3059}" "${server:-/usr/sbin/firebird}"
-    trap 'bash "$control" stop "$state"' EXIT
+    bash "$control" start "$state" "$bin/rendo-server" "${port:-3059}" "${server:-/usr/sbin/firebird}"
+    trap 'bash "$control" stop "$state" "$bin/rendo-server" "${port:-3059}"' EXIT
     address="$(cat "$state/address")"
     client="$state/client/holmenzaimu"
     rm -rf "$state/client"
