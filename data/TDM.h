@@ -14,6 +14,7 @@
 #include "data/TSysDefRec.h"
 #include "data/TSystemIniRec.h"
 #include "db/Database.h"
+#include "db/Query.h"
 #include "db/Transaction.h"
 #include "depreciation/SettingReader.h"
 #include "depreciation/TSystemAccount.h"
@@ -274,6 +275,12 @@ private:
     db::Transaction m_transactionZEN;
     db::Transaction m_transactionZENStable;
     db::Transaction m_transFileMan;
+    // Statements read many times while a dataset opens (a setting of ACCREG,
+    // a system account): prepared once per connection, not for every read,
+    // which costs a round trip each on a server.
+    db::Query m_accRegRead{m_databaseDAT, m_transactionDAT};
+    db::Query m_systemCodeRead{m_databaseDAT, m_transactionDAT};
+
     // The dataset's database name while fnAccDatConnected opens it.
     std::string m_openingDataset;
 

@@ -505,7 +505,7 @@ bool TDM::fnExistence_Field(std::string_view table, std::string_view field) {
 TSystemAccount TDM::SetSystemCode(std::string_view accountName) {
     TOwnTransaction own(m_transactionDAT);
     own.begin();
-    db::Query q(m_databaseDAT, m_transactionDAT);
+    db::Query& q = m_systemCodeRead;
     q.setSql(
         "SELECT A.KCODE,K.USERCODE FROM ACCDEF2 A\n"
         "INNER JOIN KAMOKUMST K ON (A.KCODE=K.KCODE)\n"

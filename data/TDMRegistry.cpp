@@ -82,18 +82,16 @@ TRegValue TDM::ReadAccReg(std::string_view group, std::string_view item, std::st
                           std::string_view defaultText) {
     TOwnTransaction own(m_transactionDAT);
     own.begin();
-    db::Query q(m_databaseDAT, m_transactionDAT);
-    q.setSql("SELECT ATYPE,ATEXT FROM ACCREG WHERE AGROUP=:AGROUP AND ACODE=:ACODE ");
-    q.param("AGROUP").setString(group);
-    q.param("ACODE").setString(item);
-    q.open();
-    std::string text;
-    if (!q.eof()) {
-        text = q.field("ATEXT").asString();
-        q.close();
-    } else {
-        q.close();
-        text = std::string(defaultText);
+    db::Query& read = m_accRegRead;
+    read.setSql("SELECT ATYPE,ATEXT FROM ACCREG WHERE AGROUP=:AGROUP AND ACODE=:ACODE ");
+    read.param("AGROUP").setString(group);
+    read.param("ACODE").setString(item);
+    read.open();
+    const bool found = !read.eof();
+    std::string text = found ? read.field("ATEXT").asString() : std::string(defaultText);
+    read.close();
+    if (!found) {
+        db::Query q(m_databaseDAT, m_transactionDAT);
         // A setting read once exists from then on, holding its default.
         q.setSql(
             "INSERT INTO ACCREG(AGROUP,ACODE,ATYPE,ATEXT) VALUES(:AGROUP,:ACODE,:ATYPE,:ATEXT)");
