@@ -42,6 +42,7 @@
 #include "platform/Paths.h"
 #include "platform/StringUtil.h"
 #include "tools/TChildProcess.h"
+#include "tools/TSampleCatalogue.h"
 #include "tools/TSampleInstallation.h"
 
 namespace {
@@ -91,6 +92,26 @@ Settings g_settings;
 
 const Installation& installationOf(Kind kind) {
     return throughServer(kind) ? g_settings.client : g_settings.local;
+}
+
+// The sample individual (data-list number 1, a few dozen assets) is measured
+// beside the large ledgers: the cost of a run that is nearly all start-up.
+constexpr int kSample = rendo::TSampleCatalogue::kGeneral;
+
+rendo::TSampleDataset datasetOf(int size) {
+    if (size == kSample) {
+        for (const rendo::TSampleDataset& dataset : rendo::TSampleCatalogue::Datasets()) {
+            if (dataset.REC == kSample) {
+                return dataset;
+            }
+        }
+        throw std::logic_error("the sample catalogue has no individual's general business");
+    }
+    return rendo::TBenchLedger::Dataset(size);
+}
+
+int assetsOf(int size) {
+    return static_cast<int>(datasetOf(size).assets.size());
 }
 
 struct Samples {
@@ -242,8 +263,7 @@ std::string warmUpAndCheck(Kind kind, int size) {
                complaints;
     }
     if (kind == Kind::Export || kind == Kind::ClientExport) {
-        const std::int64_t expected =
-            rendo::TBenchLedger::ExpectedItems(rendo::TBenchLedger::Dataset(size));
+        const std::int64_t expected = rendo::TBenchLedger::ExpectedItems(datasetOf(size));
         const std::int64_t items = countIn(outputPath(kind, size), "<SISAN ");
         if (items != expected) {
             return "the export wrote " + std::to_string(items) + " items, not " +
@@ -256,7 +276,7 @@ std::string warmUpAndCheck(Kind kind, int size) {
             return "the embedded and the client export of " + std::to_string(size) +
                    " assets wrote different files";
         }
-    } else if (lines < size) {
+    } else if (lines < assetsOf(size)) {
         return std::string(nameOf(kind)) + " printed fewer lines than the ledger has rows";
     }
     return {};
@@ -329,16 +349,19 @@ void printTimes(const char* title, Kind exportKind, Kind scanKind, Kind scanAllK
     for (const Measure measure : {Measure::Wall, Measure::Cpu}) {
         std::printf("\n%s: %s, median of each case's runs (seconds; peak resident MiB)\n", title,
                     measure == Measure::Cpu ? "CPU time of the program" : "wall time");
-        std::printf("%8s %10s %10s %12s %16s %8s %12s %10s %10s\n", "N", "export", "scan",
+        std::printf("%10s %10s %10s %12s %16s %8s %12s %10s %10s\n", "N", "export", "scan",
                     "scan all", "export us/asset", "ratio", "ratio all", "export MiB", "scan MiB");
         for (const int size : sizes) {
+            const int assets = assetsOf(size);
             const double exportTime = medianOf(exportKind, size, measure);
             const double scan = medianOf(scanKind, size, measure);
             const double scanAll = medianOf(scanAllKind, size, measure);
-            std::printf("%8d %10s %10s %12s %16s %8s %12s %10s %10s\n", size,
+            const std::string label =
+                size == kSample ? "sample " + std::to_string(assets) : std::to_string(size);
+            std::printf("%10s %10s %10s %12s %16s %8s %12s %10s %10s\n", label.c_str(),
                         figure(exportTime, "%.3f").c_str(), figure(scan, "%.3f").c_str(),
                         figure(scanAll, "%.3f").c_str(),
-                        figure(exportTime * 1e6 / size, "%.1f").c_str(),
+                        figure(exportTime * 1e6 / assets, "%.1f").c_str(),
                         figure(scan > 0 ? exportTime / scan : 0, "%.1f").c_str(),
                         figure(scanAll > 0 ? exportTime / scanAll : 0, "%.2f").c_str(),
                         figure(medianOf(exportKind, size, Measure::PeakMemory), "%.0f").c_str(),
@@ -351,7 +374,7 @@ void printTimes(const char* title, Kind exportKind, Kind scanKind, Kind scanAllK
             std::sort(sorted.begin(), sorted.end());
             const int small = sorted[sorted.size() - 2];
             const int large = sorted.back();
-            const double rows = large - small;
+            const double rows = assetsOf(large) - assetsOf(small);
             auto marginal = [&](Kind kind) {
                 const double a = medianOf(kind, small, measure);
                 const double b = medianOf(kind, large, measure);
@@ -500,6 +523,7 @@ int main(int argc, char** argv) {
             ->Iterations(1)
             ->Unit(benchmark::kSecond);
     };
+    g_settings.local.sizes.insert(g_settings.local.sizes.begin(), kSample);
     for (const int size : g_settings.local.sizes) {
         for (const Kind kind : {Kind::Export, Kind::ScanList, Kind::ScanCalculator}) {
             add(kind, size);
