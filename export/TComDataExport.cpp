@@ -251,14 +251,22 @@ std::vector<std::string> TComDataExport::ProtectedFolders() const {
     return folders;
 }
 
-void TComDataExport::SaveToExportFile(const TXmlSaveDoc& doc) {
+std::string TComDataExport::AcceptedWritePath() const {
     const TIntermediateFileTarget target =
         TIntermediateFileTarget::Check(ExportFile, ProtectedFolders());
     if (!target.Accepted) {
         throw EDataExportError(target.Message, ExportFile, EDataExportError::kTargetRefused);
     }
-    doc.SaveToFile(target.WritePath);
+    return target.WritePath;
+}
+
+void TComDataExport::SaveToExportFile(TXmlSaveDoc& doc) {
+    doc.SaveToFile(AcceptedWritePath());
     m_createdExportFile = ExportFile;
+}
+
+void TComDataExport::StreamToExportFile(TXmlSaveDoc& doc) const {
+    doc.StreamTo(AcceptedWritePath());
 }
 
 void TComDataExport::TakeDatasetBasics(const TACCINF& basics) {

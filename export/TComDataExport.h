@@ -63,8 +63,13 @@ public:
     // TIntermediateFileTarget allows it (a link is written through to its
     // target), and remembers the path as the last file created, which the
     // linkage settings keep. Throws EDataExportError (kTargetRefused) for a
-    // refused path; a failure of the file itself passes through.
-    void SaveToExportFile(const TXmlSaveDoc& doc);
+    // refused path; a failure of the file itself passes through. A document
+    // streamed by StreamToExportFile is completed and put in place.
+    void SaveToExportFile(TXmlSaveDoc& doc);
+    // Has the document written to ExportFile while it is built
+    // (TXmlSaveDoc::StreamTo), under the same rule; SaveToExportFile then
+    // completes it. Call before anything is added to the document.
+    void StreamToExportFile(TXmlSaveDoc& doc) const;
 
     // Takes the chosen dataset's particulars, as the wizard does when the
     // dataset page is left: client name, fiscal year and period, closing day,
@@ -118,6 +123,9 @@ public:
     std::string DataVerMajor;
 
 private:
+    // ExportFile as TIntermediateFileTarget writes it; throws EDataExportError
+    // (kTargetRefused) for a refused path.
+    std::string AcceptedWritePath() const;
     std::string settingsFile() const;
 
     // EXPORTFILE as the settings file holds it: the last file created by

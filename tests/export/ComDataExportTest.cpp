@@ -143,6 +143,9 @@ TEST(ComDataExport, LinkageSettingsFollowTheLaunchMode) {
                 exporter.SaveToExportFile(doc);
             } else if (c.outcome == kRefused) {
                 EXPECT_THROW(exporter.SaveToExportFile(doc), EDataExportError);
+                TXmlSaveDoc streamed("1.0", "Shift_JIS", "");
+                EXPECT_THROW(exporter.StreamToExportFile(streamed), EDataExportError)
+                    << "the same rule before a streamed file is begun";
                 EXPECT_EQ(env.dir().read("letter.xml"), "not ours");
             }
         }
