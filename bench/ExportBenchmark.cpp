@@ -28,7 +28,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -120,7 +119,9 @@ struct Samples {
     std::vector<double> peakMiB;
 };
 std::map<std::pair<Kind, int>, Samples> g_samples;
-std::set<std::pair<Kind, int>> g_checked;
+// The outcome of each case's check ("" when it passed): a case that failed it
+// fails every repetition, as Google Benchmark wants all of them alike.
+std::map<std::pair<Kind, int>, std::string> g_checked;
 
 // The statement reader's list of the general form.
 constexpr const char* kListScan =
@@ -269,9 +270,13 @@ std::string warmUpAndCheck(Kind kind, int size) {
             return "the export wrote " + std::to_string(items) + " items, not " +
                    std::to_string(expected);
         }
-        // Both roads read the same ledger: the files must not differ.
-        const auto other = fingerprintOf(
-            outputPath(kind == Kind::Export ? Kind::ClientExport : Kind::Export, size));
+        // Both roads read the same ledger: the files must not differ (the
+        // other road's file counts once this run has written it).
+        const Kind otherRoad = kind == Kind::Export ? Kind::ClientExport : Kind::Export;
+        const auto written = g_checked.find({otherRoad, size});
+        const auto other = written != g_checked.end() && written->second.empty()
+                               ? fingerprintOf(outputPath(otherRoad, size))
+                               : std::nullopt;
         if (other && other != fingerprintOf(outputPath(kind, size))) {
             return "the embedded and the client export of " + std::to_string(size) +
                    " assets wrote different files";
@@ -283,12 +288,13 @@ std::string warmUpAndCheck(Kind kind, int size) {
 }
 
 void runCase(benchmark::State& state, Kind kind, int size) {
-    if (g_checked.insert({kind, size}).second) {
-        const std::string problem = warmUpAndCheck(kind, size);
-        if (!problem.empty()) {
-            state.SkipWithError(problem.c_str());
-            return;
-        }
+    const auto checked = g_checked.find({kind, size});
+    const std::string problem =
+        checked != g_checked.end() ? checked->second : warmUpAndCheck(kind, size);
+    g_checked[{kind, size}] = problem;
+    if (!problem.empty()) {
+        state.SkipWithError(problem.c_str());
+        return;
     }
     const rendo::TChildProcess command = commandFor(kind, size);
     Samples& samples = g_samples[{kind, size}];
