@@ -10,7 +10,6 @@
 #include <stdexcept>
 
 #include "app/EEnvironmentError.h"
-#include "app/TAppInfoReader.h"
 #include "app/TBatchExport.h"
 #include "app/TCommandLineAdvice.h"
 #include "app/TDatasetAcceptance.h"
@@ -134,8 +133,8 @@ public:
     TCommandLineMessages() {
         m_previous = platform::setMessagePresenter([this](const platform::MessageRequest& request) {
             platform::MessageRequest shown = request;
-            shown.text = TCommandLineAdvice::ForCommandLine(request.text,
-                                                            frameworkSettings().EnvironmentFile);
+            shown.text = TCommandLineAdvice::ForCommandLine(
+                request.text, frameworkSettings().EnvironmentFile);
             return m_previous ? m_previous(shown) : platform::presentOnStandardError(shown);
         });
     }
@@ -259,8 +258,7 @@ std::string TCommandLineExport::HelpText() {
            "  --force           --all で、会計データより新しい中間ファイルも作成しなおす\n"
            "  --summary         作成した中間ファイルの概要を表示する\n"
            "  --strict          会計データの償却費が計算と合わない資産があれば作成しない\n"
-           "  --preview         中間ファイルに書かれる減価償却資産の明細を表示する "
-           "(ファイルは作らない)\n"
+           "  --preview         中間ファイルに書かれる減価償却資産の明細を表示する (ファイルは作らない)\n"
            "  --list            選択できる会計データの一覧と、この連動の対象かどうかを表示する\n"
            "  --format=tsv      表をタブ区切りで出力する (スクリプト向け)\n"
            "  --version         バージョンを表示する\n"
@@ -331,8 +329,7 @@ TCommandLineExport::TOptions TCommandLineExport::Parse(const std::vector<std::st
         } else if (a == "--format" || platform::startsWith(a, "--format=")) {
             const std::string format = a == "--format" ? value() : a.substr(9);
             if (format != "tsv" && format != "text") {
-                throw std::invalid_argument("--format には tsv か text を指定してください: " +
-                                            format);
+                throw std::invalid_argument("--format には tsv か text を指定してください: " + format);
             }
             options.tsv = format == "tsv";
         } else if (a == "--password" || platform::startsWith(a, "--password=")) {
@@ -347,14 +344,16 @@ TCommandLineExport::TOptions TCommandLineExport::Parse(const std::vector<std::st
         return options;
     }
     if (int(exportAsked) + int(options.preview) + int(options.list) != 1) {
-        throw std::invalid_argument("--export、--preview、--list のどれか一つを指定してください。");
+        throw std::invalid_argument(
+            "--export、--preview、--list のどれか一つを指定してください。");
     }
     if (platform::trim(options.operatorCode).empty()) {
         throw std::invalid_argument(
             "オペレータコードが指定されていません。--operator (または環境変数 RENDO_OPERATOR) "
             "で指定してください。");
     }
-    if (platform::trim(options.operatorCode).find_first_not_of("0123456789") != std::string::npos) {
+    if (platform::trim(options.operatorCode).find_first_not_of("0123456789") !=
+        std::string::npos) {
         throw std::invalid_argument("オペレータコードは数字で指定してください: " +
                                     options.operatorCode);
     }
@@ -382,8 +381,7 @@ TCommandLineExport::TOptions TCommandLineExport::Parse(const std::vector<std::st
         return options;
     }
     if (options.preview && !options.outputFile.empty()) {
-        throw std::invalid_argument(
-            "--preview はファイルを作りません。--output は指定できません。");
+        throw std::invalid_argument("--preview はファイルを作りません。--output は指定できません。");
     }
     if (!options.preview && options.outputFile.empty()) {
         throw std::invalid_argument("作成する中間ファイルを --output で指定してください。");
@@ -475,9 +473,8 @@ int TCommandLineExport::Execute(const TOptions& options, const std::string& prog
     TDM dm;
     const std::optional<std::string> password = readPassword(passwordInput);
     if (!password) {
-        tell(
-            "パスワードが渡されていません。環境変数 RENDO_PASSWORD か標準入力の1行目で"
-            "渡してください。");
+        tell("パスワードが渡されていません。環境変数 RENDO_PASSWORD か標準入力の1行目で"
+             "渡してください。");
         return kFailed;
     }
     TLogonService logon(dm, TEnvironmentFile(settings.EnvironmentFile));
@@ -565,7 +562,7 @@ int TCommandLineExport::Execute(const TOptions& options, const std::string& prog
         // A failed right check was reported as the database error it is.
         if (check.Verdict != TDatasetVerdict::RightUnknown) {
             tell(check.Message, check.Verdict == TDatasetVerdict::NotIndividual ? MsgType::Warning
-                                                                                : MsgType::Error);
+                                                                                 : MsgType::Error);
         }
         return ExitCodeOf(check.Verdict);
     }
