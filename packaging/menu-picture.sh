@@ -78,9 +78,10 @@ openbox --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
 pids+=($!)
 sleep 1
 
-# A key press through the XTest extension (no extra tool needed).
+# A key press, or with two numbers a pointer move, through the XTest
+# extension (no extra tool needed).
 press() {
-    python3 - "$1" <<'EOF'
+    python3 - "$@" <<'EOF'
 import ctypes, sys, time
 x11 = ctypes.CDLL("libX11.so.6")
 xtst = ctypes.CDLL("libXtst.so.6")
@@ -92,7 +93,12 @@ x11.XKeysymToKeycode.restype = ctypes.c_ubyte
 x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 x11.XFlush.argtypes = [ctypes.c_void_p]
 xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
 display = x11.XOpenDisplay(None)
+if len(sys.argv) == 3:
+    xtst.XTestFakeMotionEvent(display, -1, int(sys.argv[1]), int(sys.argv[2]), 0)
+    x11.XFlush(display)
+    sys.exit(0)
 code = x11.XKeysymToKeycode(display, x11.XStringToKeysym(sys.argv[1].encode()))
 for down in (1, 0):
     xtst.XTestFakeKeyEvent(display, code, down, 0)
@@ -100,9 +106,10 @@ for down in (1, 0):
     time.sleep(0.05)
 EOF
 }
+command -v xsetroot >/dev/null && xsetroot -solid '#2f5f8f'
+# The menu opens where the pointer is, its first entry chosen.
+press 24 24
 press F12
-sleep 0.5
-press Down
 sleep 0.5
 import -window root "$out/menu.png"
 echo "$out/menu.png"

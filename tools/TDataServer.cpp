@@ -257,6 +257,10 @@ void TDataServer::Run() const {
                                  std::to_string(*pid) + ")");
     }
     prepare();
+    // The Firebird server ends on SIGTERM only as the leader of its own
+    // session (it hangs in its shutdown otherwise): a service manager starts
+    // it so, and a run from a shell or a test becomes one here.
+    ::setsid();
     // The server keeps this PID, so the status and stop commands find it.
     writeWhole(pidFile(), std::to_string(::getpid()) + "\n");
     setServerEnvironment();
