@@ -9,7 +9,8 @@
 #
 # Needs xvfb, openbox and imagemagick (import); run it after installing the
 # package. Writes menu.png and started.png into the output folder (default:
-# build/screenshots).
+# build/screenshots); fails when the program the entry starts does not stay
+# open (the wizard window).
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -114,8 +115,15 @@ sleep 0.5
 import -window root "$out/menu.png"
 echo "$out/menu.png"
 
-# Choose the entry: the program starts as the menu starts it.
+# Choose the entry: the program starts as the menu starts it, and its window
+# stays open.
 press Return
 sleep "${RENDO_MENU_WAIT:-4}"
 import -window root "$out/started.png"
 echo "$out/started.png"
+program="$(basename "${command%% *}")"
+if ! pgrep -u "$(id -u)" -x "$program" >/dev/null; then
+    echo "the menu entry's program ($program) is not running" >&2
+    exit 1
+fi
+pkill -u "$(id -u)" -x "$program" || true
