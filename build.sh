@@ -2,6 +2,7 @@
 # One command for each set-up path on a fresh Debian 12 machine:
 #   ./build.sh run    install what is needed, build, run the main job (embedded)
 #   ./build.sh test   install what is needed, build, run the whole test suite
+#   ./build.sh package  build the Debian package (build/package/*.deb), checked by lintian
 # Further commands: ./build.sh build | ./build.sh deps
 set -euo pipefail
 
@@ -17,12 +18,18 @@ packages=(
     xvfb openbox xauth x11-utils imagemagick
 )
 
+# Only the package command needs these.
+package_tools=(lintian)
+
 say() { printf '%s\n' "$*" >&2; }
 
+# Installs the Debian packages named, or the project's list.
 install_packages() {
+    local wanted=("$@")
+    [ ${#wanted[@]} -eq 0 ] && wanted=("${packages[@]}")
     local missing=()
     local p
-    for p in "${packages[@]}"; do
+    for p in "${wanted[@]}"; do
         if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
             missing+=("$p")
         fi
@@ -50,7 +57,10 @@ install_packages() {
 configure_and_build() {
     local werror=OFF
     [ "${RENDO_WERROR:-0}" = "1" ] && werror=ON
-    cmake -S "$here" -B "$build_dir" -G Ninja -DRENDO_WERROR="$werror" >/dev/null
+    # Installed programs live under /usr, as Debian lays software out (the
+    # package is built from this folder).
+    cmake -S "$here" -B "$build_dir" -G Ninja -DRENDO_WERROR="$werror" \
+        -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
     local targets=()
     local t
     for t in "$@"; do targets+=(--target "$t"); done
@@ -93,6 +103,19 @@ run_main_job() {
     say "  RENDO_PASSWORD=tanto $(printf '%q' "$bin/soranis-rendo") --export --operator 12 --data-no 1 --output $(printf '%q' "$output") --summary"
 }
 
+# The .deb of the build (CPack), checked by lintian: any error stops.
+build_package() {
+    rm -f "$build_dir"/package/*.deb
+    (cd "$build_dir" && cpack -G DEB >/dev/null)
+    local deb
+    deb="$(ls "$build_dir"/package/*.deb)"
+    say "Checking $deb with lintian:"
+    # Warnings are shown; an error fails the build.
+    lintian --fail-on error --no-tag-display-limit "$deb" >&2
+    say "Package: $deb"
+    say "Install it with: apt-get install $(printf '%q' "$deb")"
+}
+
 case "${1:-}" in
     deps)
         install_packages
@@ -114,8 +137,14 @@ case "${1:-}" in
         cd "$build_dir"
         ctest --output-on-failure --timeout 900 -j 1
         ;;
+    package)
+        install_packages
+        install_packages "${package_tools[@]}"
+        configure_and_build
+        build_package
+        ;;
     *)
-        say "usage: ./build.sh run | test | build | deps"
+        say "usage: ./build.sh run | test | package | build | deps"
         exit 2
         ;;
 esac

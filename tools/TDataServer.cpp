@@ -93,16 +93,19 @@ std::optional<int> TDataServer::PortOfRoot(const std::string& firebirdRoot) {
     return std::nullopt;
 }
 
-bool TDataServer::PortOpen(int port) {
+bool TDataServer::PortOpen(int port, const std::string& address) {
+    sockaddr_in peer{};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(static_cast<uint16_t>(port));
+    if (::inet_pton(AF_INET, address.c_str(), &peer.sin_addr) != 1 ||
+        peer.sin_addr.s_addr == htonl(INADDR_ANY)) {
+        peer.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    }
     const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (s < 0) {
         return false;
     }
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool open = ::connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    const bool open = ::connect(s, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0;
     ::close(s);
     return open;
 }
@@ -120,37 +123,50 @@ TDataServer::TState TDataServer::State() const {
     return RunningPid() ? TState::Running : TState::Stopped;
 }
 
-// The private root's files with this server's port. The security database,
-// the server routines and the message file stay where they are; the
-// character sets are looked up in the root the server runs with, so they are
-// copied (a link is not followed there).
+// The private root's files with this server's settings. The server routines
+// and the message file stay where they are; the character sets are looked up
+// in the root the server runs with, so they are copied (a link to the folder
+// is not followed there). The security database is written by a running
+// server, so each server has its own copy, made once: an account changed on
+// this server keeps its password until the copy is removed.
 void TDataServer::writeInstanceRoot() const {
     const std::string& root = m_settings.firebirdRoot;
-    if (!platform::fileExists(platform::joinPath(root, "security3.fdb"))) {
-        throw std::runtime_error(root + " is not a Firebird root of this program (no security3.fdb)");
+    const std::string security = platform::joinPath(root, "security3.fdb");
+    if (!platform::fileExists(security)) {
+        throw std::runtime_error(root +
+                                 " is not a Firebird root of this program (no security3.fdb)");
     }
     const std::string instance = instanceRoot();
     fs::create_directories(instance);
+    const std::string ownSecurity = platform::joinPath(instance, "security3.fdb");
+    if (!platform::fileExists(ownSecurity)) {
+        fs::copy_file(security, ownSecurity);
+        fs::permissions(ownSecurity, fs::perms::owner_read | fs::perms::owner_write);
+    }
     std::istringstream conf(readWhole(platform::joinPath(root, "firebird.conf")));
     std::string text;
     std::string line;
     while (std::getline(conf, line)) {
         const std::string trimmed = platform::trim(line);
         if (platform::startsWith(trimmed, "RemoteServicePort") ||
-            platform::startsWith(trimmed, "RemoteBindAddress")) {
+            platform::startsWith(trimmed, "RemoteBindAddress") ||
+            platform::startsWith(trimmed, "SecurityDatabase")) {
             continue;
         }
         text += line + "\n";
     }
-    // Loopback only, whatever the root says: the data server is reached
-    // through an SSH tunnel or a VPN, never from the open network directly.
+    // The address of these settings, whatever the root says: loopback unless
+    // the administrator names another (the data server is best reached
+    // through an SSH tunnel or a VPN, never from the open network directly).
     text += "RemoteServicePort = " + std::to_string(m_settings.port) + "\n";
-    text += "RemoteBindAddress = 127.0.0.1\n";
+    text += "RemoteBindAddress = " + m_settings.listenAddress + "\n";
+    text += "SecurityDatabase = " + ownSecurity + "\n";
     writeWhole(platform::joinPath(instance, "firebird.conf"), text);
-    for (const char* file : {"plugins.conf", "databases.conf"}) {
-        fs::copy_file(platform::joinPath(root, file), platform::joinPath(instance, file),
-                      fs::copy_options::overwrite_existing);
-    }
+    writeWhole(platform::joinPath(instance, "databases.conf"),
+               "security.db = " + ownSecurity + "\n{\n\tRemoteAccess = false\n}\n");
+    fs::copy_file(platform::joinPath(root, "plugins.conf"),
+                  platform::joinPath(instance, "plugins.conf"),
+                  fs::copy_options::overwrite_existing);
     const fs::path message = platform::joinPath(instance, "firebird.msg");
     fs::remove(message);
     fs::create_symlink(fs::canonical(platform::joinPath(root, "firebird.msg")), message);
@@ -158,12 +174,13 @@ void TDataServer::writeInstanceRoot() const {
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
-bool TDataServer::Start() const {
-    if (RunningPid()) {
-        return true;
-    }
+void TDataServer::prepare() const {
     if (m_settings.port <= 0) {
         throw std::runtime_error("no port for the data server");
+    }
+    in_addr address{};
+    if (::inet_pton(AF_INET, m_settings.listenAddress.c_str(), &address) != 1) {
+        throw std::runtime_error("not an IPv4 address to listen on: " + m_settings.listenAddress);
     }
     if (::access(m_settings.serverProgram.c_str(), X_OK) != 0) {
         throw std::runtime_error("no Firebird server program at " + m_settings.serverProgram +
@@ -174,20 +191,30 @@ bool TDataServer::Start() const {
     }
     for (const std::string& folder : m_settings.dataRoots) {
         if (folder.empty() || folder.front() != '/' || !platform::dirExists(folder)) {
-            throw std::runtime_error("data folder not found (an absolute path is needed): " + folder);
+            throw std::runtime_error("data folder not found (an absolute path is needed): " +
+                                     folder);
         }
     }
-    if (PortOpen(m_settings.port)) {
-        throw std::runtime_error("port " + std::to_string(m_settings.port) +
-                                 " on 127.0.0.1 is already in use");
+    if (PortOpen(m_settings.port, m_settings.listenAddress)) {
+        throw std::runtime_error("port " + std::to_string(m_settings.port) + " on " +
+                                 m_settings.listenAddress + " is already in use");
     }
     fs::create_directories(m_settings.stateDir);
-    const std::string lock = platform::joinPath(m_settings.stateDir, "lock");
-    fs::create_directories(lock);
+    fs::create_directories(platform::joinPath(m_settings.stateDir, "lock"));
     writeInstanceRoot();
+}
 
-    const std::string roots = platform::join(m_settings.dataRoots, ":");
-    const std::string instance = instanceRoot();
+void TDataServer::setServerEnvironment() const {
+    ::setenv("FIREBIRD", instanceRoot().c_str(), 1);
+    ::setenv("FIREBIRD_LOCK", platform::joinPath(m_settings.stateDir, "lock").c_str(), 1);
+    ::setenv("RENDO_DATA_ROOTS", platform::join(m_settings.dataRoots, ":").c_str(), 1);
+}
+
+bool TDataServer::Start() const {
+    if (RunningPid()) {
+        return true;
+    }
+    prepare();
     const std::string log = LogFile();
     const pid_t pid = ::fork();
     if (pid < 0) {
@@ -202,16 +229,14 @@ bool TDataServer::Start() const {
             ::dup2(out, STDOUT_FILENO);
             ::dup2(out, STDERR_FILENO);
         }
-        ::setenv("FIREBIRD", instance.c_str(), 1);
-        ::setenv("FIREBIRD_LOCK", lock.c_str(), 1);
-        ::setenv("RENDO_DATA_ROOTS", roots.c_str(), 1);
+        setServerEnvironment();
         ::execl(m_settings.serverProgram.c_str(), m_settings.serverProgram.c_str(),
                 static_cast<char*>(nullptr));
         ::_exit(127);
     }
     writeWhole(pidFile(), std::to_string(pid) + "\n");
     for (int i = 0; i < 300; ++i) {
-        if (PortOpen(m_settings.port)) {
+        if (PortOpen(m_settings.port, m_settings.listenAddress)) {
             return false;
         }
         int status = 0;
@@ -224,6 +249,27 @@ bool TDataServer::Start() const {
     Stop();
     throw std::runtime_error("the server does not listen on port " +
                              std::to_string(m_settings.port) + " (see " + log + ")");
+}
+
+void TDataServer::Run() const {
+    if (const std::optional<int> pid = RunningPid()) {
+        throw std::runtime_error("a server of this state folder is running already (pid " +
+                                 std::to_string(*pid) + ")");
+    }
+    prepare();
+    // The Firebird server ends on SIGTERM only as the leader of its own
+    // session (it hangs in its shutdown otherwise): a service manager starts
+    // it so, and a run from a shell or a test becomes one here.
+    ::setsid();
+    // The server keeps this PID, so the status and stop commands find it.
+    writeWhole(pidFile(), std::to_string(::getpid()) + "\n");
+    setServerEnvironment();
+    ::execl(m_settings.serverProgram.c_str(), m_settings.serverProgram.c_str(),
+            static_cast<char*>(nullptr));
+    const int error = errno;
+    fs::remove(pidFile());
+    throw std::runtime_error("cannot run " + m_settings.serverProgram + ": " +
+                             std::strerror(error));
 }
 
 bool TDataServer::Stop() const {

@@ -9,7 +9,8 @@ namespace rendo {
 
 // The data server of a client/server office: the machine's Firebird server
 // program run with this installation's private Firebird root, listening on
-// loopback only, its file routines confined to the data folders given here.
+// the address given here (loopback unless the administrator chooses another),
+// its file routines confined to the data folders given here.
 //
 // Each running server has a state folder of its own: its configuration (the
 // private root's files with the chosen port), its PID, its log and its lock
@@ -18,11 +19,12 @@ namespace rendo {
 class TDataServer {
 public:
     struct TSettings {
-        std::string firebirdRoot;            // the private root beside the programs
-        std::string serverProgram;           // the Firebird server binary
-        std::string stateDir;                // PID, log, lock folder, configuration
-        int port = 0;                        // TCP port on 127.0.0.1
-        std::vector<std::string> dataRoots;  // the only folders the file routines may touch
+        std::string firebirdRoot;                 // the private root beside the programs
+        std::string serverProgram;                // the Firebird server binary
+        std::string stateDir;                     // PID, log, lock folder, configuration
+        int port = 0;                             // TCP port
+        std::string listenAddress = "127.0.0.1";  // IPv4 address; 0.0.0.0 for every one
+        std::vector<std::string> dataRoots;       // the only folders the file routines may touch
     };
 
     enum class TState { Running, Stopped };
@@ -33,6 +35,11 @@ public:
     // server already running from the same state folder is left as it is
     // (true). Throws std::runtime_error with the reason when it cannot start.
     bool Start() const;
+    // Runs the server in this process, in the foreground (for a service
+    // manager, which keeps it and ends it with SIGTERM): prepares the state
+    // folder as Start does, records this process's PID and replaces the
+    // process with the server. Returns only by throwing std::runtime_error.
+    [[noreturn]] void Run() const;
     // Ends the server of this state folder (SIGTERM, then SIGKILL after ten
     // seconds); true when one was running.
     bool Stop() const;
@@ -45,12 +52,18 @@ public:
     static std::optional<int> PortOfHostName(std::string_view hostName);
     // RemoteServicePort of a Firebird root's firebird.conf, if set.
     static std::optional<int> PortOfRoot(const std::string& firebirdRoot);
-    static bool PortOpen(int port);
+    // Whether something accepts connections on the port of the address
+    // (0.0.0.0 is asked on loopback).
+    static bool PortOpen(int port, const std::string& address = "127.0.0.1");
 
 private:
     std::string pidFile() const;
     std::string instanceRoot() const;
     void writeInstanceRoot() const;
+    // Checks the settings, makes the state folder and its configuration.
+    void prepare() const;
+    // The server's environment, set in the process that becomes the server.
+    void setServerEnvironment() const;
 
     TSettings m_settings;
 };

@@ -1,10 +1,11 @@
 // The data server of a client/server office, started, stopped and asked
 // about from the command line (and by the service manager):
 //
-//   rendo-server start|stop|status [--data-dir DIR] [--port N] [--state DIR]
-//                [--data-root DIR]... [--server PROGRAM]
-#include <cstdio>
+//   rendo-server start|run|stop|status [--data-dir DIR] [--port N]
+//                [--listen ADDRESS] [--state DIR] [--data-root DIR]...
+//                [--server PROGRAM]
 #include <unistd.h>
+#include <cstdio>
 
 #include <cstdlib>
 #include <exception>
@@ -28,26 +29,33 @@ namespace platform = rendo::platform;
 constexpr int kNotRunning = 3;  // as an init script's status says "stopped"
 
 const char* const kUsage =
-    "usage: rendo-server start|stop|status [options]\n"
+    "usage: rendo-server start|run|stop|status [options]\n"
     "\n"
     "Runs the data server of a client/server office: the Firebird server with\n"
-    "this program's own Firebird root, on 127.0.0.1 only, its file routines\n"
-    "confined to the data folders.\n"
+    "this program's own Firebird root, on 127.0.0.1 unless told otherwise, its\n"
+    "file routines confined to the data folders.\n"
+    "\n"
+    "  start             start the server in the background and wait until it listens\n"
+    "  run               run the server in the foreground (for a service manager)\n"
+    "  stop, status      end the server of the state folder, or say whether it runs\n"
     "\n"
     "  --data-dir DIR    the installation's data folder (default: the one the\n"
     "                    program uses, e.g. ~/.local/share/holmenzaimu)\n"
     "  --port N          TCP port (default: the port of [SERVER] HOSTNAME in the\n"
     "                    environment file, \"host/port\", else the root's port)\n"
+    "  --listen ADDRESS  IPv4 address to listen on (default 127.0.0.1; 0.0.0.0 for\n"
+    "                    every address of this computer)\n"
     "  --state DIR       PID, log, lock folder and configuration of this server\n"
     "                    (default: $XDG_STATE_HOME/soranis-rendo/server-PORT)\n"
-    "  --data-root DIR   a folder the file routines may act in (repeatable;\n"
-    "                    default: the data folder)\n"
+    "  --data-root DIRS  folders the file routines may act in (repeatable, or\n"
+    "                    colon-separated; default: the data folder)\n"
     "  --server PROGRAM  the Firebird server program (default /usr/sbin/firebird)\n"
     "\n"
     "Exit code: 0 done (status: running), 1 failed, 2 bad usage, 3 status: stopped.\n";
 
 struct TOptions {
     std::string command, dataDir, stateDir, serverProgram = "/usr/sbin/firebird";
+    std::string listenAddress = "127.0.0.1";
     int port = 0;
     std::vector<std::string> dataRoots;
 };
@@ -100,7 +108,15 @@ int main(int argc, char** argv) {
             } else if (a == "--state") {
                 options.stateDir = absolute(value());
             } else if (a == "--data-root") {
-                options.dataRoots.push_back(absolute(value()));
+                // A service passes its configured list as one value, which
+                // may be empty.
+                for (const std::string& folder : platform::split(value(), ':')) {
+                    if (!folder.empty()) {
+                        options.dataRoots.push_back(absolute(folder));
+                    }
+                }
+            } else if (a == "--listen") {
+                options.listenAddress = value();
             } else if (a == "--server") {
                 options.serverProgram = value();
             } else if (a == "--port") {
@@ -119,8 +135,10 @@ int main(int argc, char** argv) {
             return usage(e.what());
         }
     }
-    if (options.command != "start" && options.command != "stop" && options.command != "status") {
-        return usage(options.command.empty() ? "no command" : "unknown command: " + options.command);
+    if (options.command != "start" && options.command != "run" && options.command != "stop" &&
+        options.command != "status") {
+        return usage(options.command.empty() ? "no command"
+                                             : "unknown command: " + options.command);
     }
 
     try {
@@ -141,6 +159,7 @@ int main(int argc, char** argv) {
         settings.firebirdRoot = platform::joinPath(programDir, "firebird");
         settings.serverProgram = options.serverProgram;
         settings.port = options.port;
+        settings.listenAddress = options.listenAddress;
         if (settings.port == 0) {
             const std::string environment =
                 platform::joinPath(options.dataDir, info.AppName + ".ini");
@@ -155,11 +174,11 @@ int main(int argc, char** argv) {
         }
         settings.stateDir =
             options.stateDir.empty() ? defaultStateDir(settings.port) : options.stateDir;
-        settings.dataRoots =
-            options.dataRoots.empty() ? std::vector<std::string>{options.dataDir} : options.dataRoots;
+        settings.dataRoots = options.dataRoots.empty() ? std::vector<std::string>{options.dataDir}
+                                                       : options.dataRoots;
         const TDataServer server(settings);
 
-        const std::string where = "127.0.0.1:" + std::to_string(settings.port);
+        const std::string where = settings.listenAddress + ":" + std::to_string(settings.port);
         if (options.command == "start") {
             const bool already = server.Start();
             std::printf("%s on %s (pid %d), data folders %s, log %s\n",
@@ -167,6 +186,12 @@ int main(int argc, char** argv) {
                         server.RunningPid().value_or(0),
                         platform::join(settings.dataRoots, ":").c_str(), server.LogFile().c_str());
             return 0;
+        }
+        if (options.command == "run") {
+            std::printf("running on %s, data folders %s\n", where.c_str(),
+                        platform::join(settings.dataRoots, ":").c_str());
+            std::fflush(stdout);
+            server.Run();
         }
         if (options.command == "stop") {
             std::printf("%s\n", server.Stop() ? ("stopped the server on " + where).c_str()

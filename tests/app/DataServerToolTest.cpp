@@ -1,11 +1,23 @@
-// The data server tool as an administrator meets it, without starting a
-// server: which port it takes and what it says of a server that is not
-// running. Starting and stopping are exercised by every client/server test
-// run (the ctest fixture "firebird_server" runs the tool).
+// The data server tool as an administrator meets it: which port it takes,
+// what it says of a server that is not running, and the foreground run a
+// service manager keeps. Starting and stopping in the background are
+// exercised by every client/server test run (the ctest fixture
+// "firebird_server" runs the tool).
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "platform/IniFile.h"
 #include "platform/KnownFolders.h"
@@ -14,19 +26,37 @@
 #include "tests/support/TempDir.h"
 #include "tools/TDataServer.h"
 
+extern char** environ;
+
 namespace rendo {
 namespace {
 
 using platform::joinPath;
 
+std::string toolPath() {
+    return joinPath(platform::extractFileDir(platform::KnownFolders::programFile()),
+                    "rendo-server");
+}
+
+// A TCP port that nothing listens on now (the system's choice).
+int freePort() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(s);
+    return ntohs(address.sin_port);
+}
+
 TEST(DataServerTool, ThePortComesFromTheEnvironmentFileThenTheFirebirdRoot) {
     const test::TempDir dir;
-    const std::string tool = joinPath(
-        platform::extractFileDir(platform::KnownFolders::programFile()), "rendo-server");
-    const std::string rootPort =
-        std::to_string(TDataServer::PortOfRoot(joinPath(
-                                                   platform::extractFileDir(tool), "firebird"))
-                           .value_or(0));
+    const std::string tool =
+        joinPath(platform::extractFileDir(platform::KnownFolders::programFile()), "rendo-server");
+    const std::string rootPort = std::to_string(
+        TDataServer::PortOfRoot(joinPath(platform::extractFileDir(tool), "firebird")).value_or(0));
     struct Case {
         const char* what;
         const char* hostName;  // [SERVER] HOSTNAME of the environment file
@@ -40,7 +70,8 @@ TEST(DataServerTool, ThePortComesFromTheEnvironmentFileThenTheFirebirdRoot) {
         SCOPED_TRACE(c.what);
         const std::string data = dir.file("data");
         std::filesystem::create_directories(data);
-        platform::IniFile(joinPath(data, "hmzaimu.ini")).writeString("SERVER", "HOSTNAME", c.hostName);
+        platform::IniFile(joinPath(data, "hmzaimu.ini"))
+            .writeString("SERVER", "HOSTNAME", c.hostName);
         test::ChildProcess program(tool);
         program.setEnvironment("XDG_STATE_HOME", dir.file("state"));
         const test::ProgramResult result = program.run({"status", "--data-dir", data});
@@ -50,12 +81,100 @@ TEST(DataServerTool, ThePortComesFromTheEnvironmentFileThenTheFirebirdRoot) {
     }
 }
 
+TEST(DataServerTool, RunKeepsTheServerInTheForegroundAsAServiceManagerWants) {
+    const test::TempDir dir;
+    const std::string data = dir.file("data");
+    const std::string shared = dir.file("shared");
+    std::filesystem::create_directories(data);
+    std::filesystem::create_directories(shared);
+    const std::string state = dir.file("state");
+    const std::string port = std::to_string(freePort());
+    const std::string tool = toolPath();
+    const std::vector<std::string> where{"--state", state, "--data-dir", data, "--port", port};
+
+    // The service passes its list of data folders as one value.
+    std::vector<std::string> arguments{tool, "run"};
+    arguments.insert(arguments.end(), where.begin(), where.end());
+    arguments.insert(arguments.end(), {"--data-root", data + ":" + shared});
+    std::vector<char*> argv;
+    for (std::string& a : arguments) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, dir.file("run.out").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, tool.c_str(), &files, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&files);
+
+    std::vector<std::string> status{"status"};
+    status.insert(status.end(), where.begin(), where.end());
+    test::ProgramResult result;
+    for (int i = 0; i < 150; ++i) {
+        result = test::ChildProcess(tool).run(status);
+        if (result.exitCode == 0 && TDataServer::PortOpen(std::stoi(port))) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    // The server is the process the service manager started, not a child of
+    // it, so stopping it is the service manager's SIGTERM to that process.
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_NE(
+        result.out.find("running on 127.0.0.1:" + port + " (pid " + std::to_string(pid) + ")"),
+        std::string::npos)
+        << result.out;
+    EXPECT_EQ(dir.read("run.out"),
+              "running on 127.0.0.1:" + port + ", data folders " + data + ":" + shared + "\n");
+    // Its own configuration and security database, in its state folder.
+    const std::string conf = dir.read("state/firebird/firebird.conf");
+    EXPECT_NE(conf.find("RemoteServicePort = " + port + "\n"), std::string::npos) << conf;
+    EXPECT_NE(conf.find("SecurityDatabase = " + joinPath(state, "firebird/security3.fdb")),
+              std::string::npos)
+        << conf;
+    EXPECT_TRUE(platform::fileExists(joinPath(state, "firebird/security3.fdb")));
+
+    // Stopped as a service is: after it has settled (a server a few seconds
+    // old once hung on SIGTERM when it led no session of its own).
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    ::kill(pid, SIGTERM);
+    bool ended = false;
+    for (int i = 0; i < 150 && !ended; ++i) {
+        ended = ::waitpid(pid, nullptr, WNOHANG) == pid;
+        if (!ended) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    EXPECT_TRUE(ended) << "the server did not end on SIGTERM";
+    EXPECT_FALSE(TDataServer::PortOpen(std::stoi(port)));
+}
+
+TEST(DataServerTool, AnAddressToListenOnMustBeAnIPv4Address) {
+    const test::TempDir dir;
+    std::filesystem::create_directories(dir.file("data"));
+    for (const char* address : {"999.1.1.1", "dataserver", "::1"}) {
+        SCOPED_TRACE(address);
+        const test::ProgramResult result =
+            test::ChildProcess(toolPath())
+                .run({"start", "--state", dir.file("state"), "--data-dir", dir.file("data"),
+                      "--port", std::to_string(freePort()), "--listen", address});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err,
+                  std::string("rendo-server: not an IPv4 address to listen on: ") + address + "\n");
+    }
+}
+
 TEST(DataServerTool, BadUsageIsRefused) {
-    const std::string tool = joinPath(
-        platform::extractFileDir(platform::KnownFolders::programFile()), "rendo-server");
-    for (const std::vector<std::string>& arguments :
-         std::vector<std::vector<std::string>>{{}, {"restart"}, {"start", "--port", "0"},
-                                               {"start", "--data-dir"}}) {
+    const std::string tool =
+        joinPath(platform::extractFileDir(platform::KnownFolders::programFile()), "rendo-server");
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {}, {"restart"}, {"start", "--port", "0"}, {"start", "--data-dir"}}) {
         const test::ProgramResult result = test::ChildProcess(tool).run(arguments);
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_NE(result.err.find("usage: rendo-server"), std::string::npos);

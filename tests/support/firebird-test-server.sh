@@ -19,7 +19,9 @@ port="${4:-}"
 case "$action" in
 start)
     "$tool" stop --state "$state/server" --port "$port" >/dev/null  # left by an interrupted run
-    rm -rf "$state/databases" "$state/data"
+    # The server's copy of the security database is made afresh from the
+    # build's, which changes with the database account.
+    rm -rf "$state/databases" "$state/data" "$state/server/firebird/security3.fdb"
     mkdir -p "$state/databases" "$state/data"
     echo "127.0.0.1/$port" >"$state/address"
     "$tool" start --state "$state/server" --port "$port" --data-root "$state/data" --server "$5"
