@@ -616,6 +616,9 @@ int TCommandLineExport::Execute(const TOptions& options, const std::string& prog
         exporter->SetBasicNode(doc);
         exporter->ExportData(doc);
         if (TInterruptGuard::Interrupted()) {
+            // The temporary file goes with the document; the way out closes
+            // the dataset and removes the logon record.
+            tell("中断されたため、中間ファイルを作成しませんでした。", MsgType::Warning);
             return kFailed;
         }
         const std::string findings = exporter->FindingsText();

@@ -406,6 +406,7 @@ bool TForm1::FirstShow() {
     frameworkSettings().DisplayName = kDisplayName;
     m_loggedOn = Logon();
     if (m_loggedOn) {
+        emit OperatorLoggedOn();
         if (m_dm->fnGetSysDef()) {
             m_dm->fnGetGengo();
             return true;

@@ -74,6 +74,8 @@ public:
 signals:
     // The first showing ended and the application must end.
     void Terminated();
+    // The operator has just logged on (the system database is attached).
+    void OperatorLoggedOn();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,5 +1,10 @@
 #include "app/TInterruptGuard.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "data/AppTermination.h"
 
 namespace rendo {
@@ -7,15 +12,30 @@ namespace rendo {
 namespace {
 
 volatile std::sig_atomic_t g_interrupted = 0;
+// The write end of the living guard's pipe; -1 when there is none.
+volatile std::sig_atomic_t g_wakeUp = -1;
 
 void onInterrupt(int) {
     g_interrupted = 1;
+    const int descriptor = g_wakeUp;
+    if (descriptor >= 0) {
+        const int saved = errno;
+        const char byte = 1;
+        // A full pipe already says that an interrupt is waiting.
+        [[maybe_unused]] const ssize_t written = ::write(descriptor, &byte, 1);
+        errno = saved;
+    }
 }
 
 }  // namespace
 
 TInterruptGuard::TInterruptGuard() {
     g_interrupted = 0;
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+        m_wakeUp = {pipe[0], pipe[1]};
+        g_wakeUp = pipe[1];
+    }
     struct sigaction action {};
     action.sa_handler = onInterrupt;
     sigemptyset(&action.sa_mask);
@@ -28,6 +48,12 @@ TInterruptGuard::TInterruptGuard() {
 TInterruptGuard::~TInterruptGuard() {
     for (size_t i = 0; i < kSignals.size(); ++i) {
         ::sigaction(kSignals[i], &m_previous[i], nullptr);
+    }
+    g_wakeUp = -1;
+    for (const int descriptor : m_wakeUp) {
+        if (descriptor >= 0) {
+            ::close(descriptor);
+        }
     }
 }
 

@@ -12,6 +12,10 @@ namespace rendo {
 // its default action, so a run stuck on a server that no longer answers can
 // still be ended by hand. SA_RESTART keeps the database client's and the file
 // writer's system calls from failing with EINTR.
+//
+// Installed after the logon: the database engine sets up handlers of its own
+// on its first attachment (they would end its attachments before the way out
+// could use them), and the last one installed is the one that answers.
 class TInterruptGuard {
 public:
     TInterruptGuard();
@@ -22,9 +26,15 @@ public:
     // An interrupt arrived, or the data module asked the program to end.
     static bool Interrupted();
 
+    // Becomes readable when an interrupt arrives (one byte for each): an
+    // event loop waits on it instead of asking Interrupted() between steps.
+    // Non-blocking; -1 when no pipe could be made.
+    int WakeUpDescriptor() const { return m_wakeUp[0]; }
+
 private:
     static constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
     std::array<struct sigaction, 3> m_previous{};
+    std::array<int, 2> m_wakeUp{-1, -1};
 };
 
 }  // namespace rendo

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/TForm1.h"
+#include "app/TWizardInterrupts.h"
 #include "controls/TMessageBox2.h"
 #include "data/TDM.h"
 #include "dialogs/TProcessLauncher.h"
@@ -113,6 +114,10 @@ int TWizardApplication::Run(const std::vector<std::string>& arguments,
         QObject::connect(
             &form, &TForm1::Terminated, qApp, [] { QCoreApplication::exit(0); },
             Qt::QueuedConnection);
+        // From the logon on, an interrupt closes the wizard through its way
+        // out (the window owns the handler).
+        QObject::connect(&form, &TForm1::OperatorLoggedOn, &form,
+                         [&form] { new TWizardInterrupts(form); });
         QApplication::setQuitOnLastWindowClosed(true);
         QApplication::processEvents();
         if (QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -3,11 +3,16 @@
 // its report, a second run that leaves unchanged files alone, and a run that
 // is interrupted while it works.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -26,7 +31,9 @@
 #include "platform/StringUtil.h"
 #include "tests/app/ExportRun.h"
 #include "tests/app/TestInstallation.h"
+#include "tests/support/FirebirdFixtures.h"
 #include "tests/support/TempDir.h"
+#include "tools/TSampleCatalogue.h"
 
 namespace rendo {
 namespace {
@@ -99,6 +106,67 @@ std::int64_t modifiedNanoseconds(const std::string& path) {
     }
     return static_cast<std::int64_t>(entry.st_mtim.tv_sec) * 1000000000 + entry.st_mtim.tv_nsec;
 }
+
+// A pseudo-terminal whose other end the program gets as its standard error,
+// as when an office runs the export by hand in a terminal window. What the
+// program writes there is read as it comes, byte for byte (no line-ending
+// translation).
+class PseudoTerminal {
+public:
+    PseudoTerminal() {
+        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0) {
+            throw std::runtime_error("no pseudo-terminal");
+        }
+        m_device = ::ptsname(m_master);
+        // Held open by the test as well, so that reading never ends before
+        // the program has opened its end.
+        m_slave = ::open(m_device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        termios raw{};
+        ::tcgetattr(m_slave, &raw);
+        ::cfmakeraw(&raw);
+        ::tcsetattr(m_slave, TCSANOW, &raw);
+        m_reader = std::thread([this] {
+            char buffer[4096];
+            while (true) {
+                pollfd ready{m_master, POLLIN, 0};
+                const int n = ::poll(&ready, 1, 50);
+                if (n > 0 && (ready.revents & POLLIN)) {
+                    const ssize_t got = ::read(m_master, buffer, sizeof buffer);
+                    if (got <= 0) {
+                        break;
+                    }
+                    m_text.append(buffer, static_cast<size_t>(got));
+                } else if (n < 0 || (ready.revents & (POLLHUP | POLLERR)) || m_closing) {
+                    break;
+                }
+            }
+        });
+    }
+    ~PseudoTerminal() { Close(); }
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+    const std::string& Device() const { return m_device; }
+    // Once the program has ended: everything it wrote on the terminal.
+    std::string Close() {
+        if (m_reader.joinable()) {
+            m_closing = true;
+            m_reader.join();
+            ::close(m_slave);
+            ::close(m_master);
+        }
+        return m_text;
+    }
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+    std::string m_device;
+    std::string m_text;
+    std::atomic<bool> m_closing = false;
+    std::thread m_reader;
+};
 
 class CommandLineExportAll : public ::testing::Test {
 protected:
@@ -237,6 +305,103 @@ TEST_F(CommandLineExportAll, AnInterruptedRunLeavesWholeFilesOnlyAndLogsOff) {
         EXPECT_NE(row.outcome, "中断") << rec;
     }
     expectWholeFilesOnly(m_out);
+}
+
+TEST_F(CommandLineExportAll, ProgressShowsOnATerminal) {
+    PseudoTerminal terminal;
+    m_run.sendStandardErrorTo(terminal.Device());
+    const ProgramResult result = runAll();
+    const std::string shown = terminal.Close();
+    EXPECT_EQ(result.exitCode, TCommandLineExport::kFailed);
+    // Which dataset of how many, and the time since the start, each on the
+    // line of the one before; the line is cleared at the end.
+    for (const char* line : {"\r\033[K[1/14 0:", "\r\033[K[14/14 ", "] 山田太郎"}) {
+        EXPECT_NE(shown.find(line), std::string::npos) << line << " in " << shown;
+    }
+    EXPECT_TRUE(platform::endsWith(shown, "\r\033[K")) << shown;
+    EXPECT_NE(result.out.find("作成 6 件"), std::string::npos) << result.out;
+}
+
+// The same run through the database server: one logon, one connection to
+// the system database for the whole run, each dataset opened once, and the
+// files of the embedded run.
+TEST(CommandLineExportAllServer, TheClientRunWritesTheEmbeddedFilesOpeningEachDatabaseOnce) {
+    const auto server = test::testServer();
+    ASSERT_TRUE(server) << "RENDO_TEST_SERVER_STATE is not set: run through ctest";
+    const std::string serverRoot =
+        joinPath(server->dataFolder, "all-" + std::to_string(::getpid()));
+    const TempDir dir;
+    const TestInstallation& embedded = TestInstallation::Shared();
+    ExportRun embeddedRun(dir, embedded);
+    const std::string embeddedOut = dir.file("embedded");
+    const ProgramResult standAlone =
+        embeddedRun({"--export", "--all", "--operator", kOperator, "--output-dir", embeddedOut},
+                    kOperatorPassword);
+    const std::map<int, ReportRow> expected = readReport(embeddedOut);
+    ASSERT_FALSE(expected.empty()) << standAlone.err;
+
+    const TempDir local;
+    const TestInstallation installation =
+        TestInstallation::Build(local.path(), server->address, joinPath(serverRoot, "data"));
+    // Each database counts the attachments made to it (a trigger on connect);
+    // the counts before and after the run (each look is an attachment too)
+    // tell how often the run attached to it.
+    const auto countAttachments = [](const std::string& database) {
+        test::runSql(database,
+                     "CREATE TABLE TEST_ATTACHMENTS (N INTEGER);\n"
+                     "SET TERM ^ ;\n"
+                     "CREATE TRIGGER TEST_ATTACHMENT ON CONNECT AS\n"
+                     "BEGIN INSERT INTO TEST_ATTACHMENTS (N) VALUES (1); END^\n"
+                     "SET TERM ; ^\n");
+    };
+    const auto attachments = [](const std::string& database) {
+        return std::stoi(test::querySql(database, "SELECT COUNT(*) FROM TEST_ATTACHMENTS"));
+    };
+    std::map<int, int> before;
+    for (const auto& [rec, row] : expected) {
+        countAttachments(installation.DatasetDatabase(rec));
+        before[rec] = attachments(installation.DatasetDatabase(rec));
+    }
+    countAttachments(installation.systemDatabase);
+    const int systemBefore = attachments(installation.systemDatabase);
+
+    ExportRun run(local, installation);
+    const std::string out = local.file("client");
+    const ProgramResult result =
+        run({"--export", "--client", "--all", "--operator", kOperator, "--output-dir", out},
+            kOperatorPassword);
+    EXPECT_EQ(result.exitCode, standAlone.exitCode) << result.err;
+
+    EXPECT_EQ(attachments(installation.systemDatabase) - systemBefore - 1, 1)
+        << "attachments of the run to the system database";
+    const std::map<int, ReportRow> report = readReport(out);
+    EXPECT_EQ(report.size(), expected.size());
+    for (const auto& [rec, row] : expected) {
+        SCOPED_TRACE(rec);
+        ASSERT_TRUE(report.contains(rec));
+        const ReportRow& client = report.at(rec);
+        // Opened once: checked, read and closed on one attachment.
+        EXPECT_EQ(attachments(installation.DatasetDatabase(rec)) - before[rec] - 1, 1)
+            << "attachments of the run to the dataset";
+        if (rec == TSampleCatalogue::kShared) {
+            // The stand-alone installation keeps this dataset on a share that
+            // this computer has not received it from; the client/server one
+            // keeps it on the server with the others, where it qualifies.
+            EXPECT_EQ(client.outcome, "作成");
+            continue;
+        }
+        EXPECT_EQ(client.outcome, row.outcome) << client.reason;
+        EXPECT_EQ(client.file, row.file);
+        EXPECT_EQ(client.items, row.items);
+        if (row.outcome == "作成") {
+            EXPECT_TRUE(platform::readFileBytes(joinPath(out, client.file)) ==
+                        platform::readFileBytes(joinPath(embeddedOut, row.file)))
+                << "compare " << joinPath(out, client.file) << " with the embedded run's file";
+        }
+    }
+    expectWholeFilesOnly(out);
+    std::error_code ignored;
+    std::filesystem::remove_all(serverRoot, ignored);
 }
 
 TEST(CommandLineExportAllNames, AFileNameShowsWhoseAndWhichYearAndIsSafe) {

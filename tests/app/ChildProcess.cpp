@@ -21,7 +21,7 @@ ProgramResult ChildProcess::run(const std::vector<std::string>& arguments,
     // blocks on a pipe nobody reads yet.
     const TempDir streams;
     process.setStandardOutput(streams.file("stdout"));
-    process.setStandardError(streams.file("stderr"));
+    process.setStandardError(m_errorDevice.empty() ? streams.file("stderr") : m_errorDevice);
     ProgramResult result;
     result.exitCode = process.run().exitCode;
     result.out = platform::readFileBytes(streams.file("stdout")).value_or("");

@@ -28,6 +28,9 @@ public:
         m_environment[name] = value;
     }
     void removeEnvironment(const std::string& name) { m_environment[name] = std::nullopt; }
+    // Standard error goes to this device (a pseudo-terminal's other end)
+    // instead of being captured; empty: captured again.
+    void sendStandardErrorTo(std::string device) { m_errorDevice = std::move(device); }
 
     // Waits for the program's end. Throws std::runtime_error when it cannot be
     // started.
@@ -37,6 +40,7 @@ public:
 
 private:
     std::string m_program;
+    std::string m_errorDevice;
     std::map<std::string, std::optional<std::string>> m_environment;
 };
 

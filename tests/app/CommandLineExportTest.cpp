@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -116,10 +120,11 @@ class CommandLineExport : public ::testing::Test {
 protected:
     ProgramResult exportData(const std::string& dataNo, const std::string& file,
                              const std::string& operatorCode = kOperator,
-                             const std::string& password = kOperatorPassword) {
+                             const std::string& password = kOperatorPassword,
+                             const std::function<void(pid_t)>& whileRunning = {}) {
         return m_run(
             {"--export", "--operator", operatorCode, "--data-no", dataNo, "--output", file},
-            password);
+            password, whileRunning);
     }
 
     const TestInstallation& m_installation = TestInstallation::Shared();
@@ -693,6 +698,55 @@ TEST_F(CommandLineExport, ALedgerNotBroughtUpToDateIsNamedAndRefusedWhenStrict) 
     EXPECT_EQ(fieldOf(items[1], "MISYOUKYAKUZANDAKA"), "210000");
 }
 
+// Ctrl+C while the file is being written: the program stops at its next step,
+// its temporary file goes, no file appears, and the way out removes the
+// logon record. The file is written beside its target under a dot name from
+// the start of the export: the test stops the program as soon as that file
+// appears, interrupts it and lets it go on. On a machine so slow that the
+// export finished before it was stopped, the run is repeated.
+TEST_F(CommandLineExport, AnExportInterruptedWhileItWritesLeavesNoFileAndNoLogonRecord) {
+    const std::string folder = m_dir.file("interrupted");
+    std::filesystem::create_directories(folder);
+    const std::string file = joinPath(folder, "general.xml");
+    bool interruptedInTime = false;
+    for (int attempt = 0; attempt < 10 && !interruptedInTime; ++attempt) {
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, folder.c_str(), IN_CREATE), 0);
+        const auto interrupt = [&](pid_t pid) {
+            pollfd ready{watch, POLLIN, 0};
+            if (::poll(&ready, 1, 60000) <= 0) {
+                return;
+            }
+            ::kill(pid, SIGSTOP);
+            bool writing = false;
+            for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+                writing = writing || platform::startsWith(entry.path().filename().string(), ".");
+            }
+            interruptedInTime = writing && !platform::fileExists(file);
+            if (interruptedInTime) {
+                ::kill(pid, SIGINT);
+            }
+            ::kill(pid, SIGCONT);
+        };
+        const ProgramResult result = exportData("1", file, kOperator, kOperatorPassword, interrupt);
+        ::close(watch);
+        if (interruptedInTime) {
+            EXPECT_EQ(result.exitCode, TCommandLineExport::kFailed) << result.err;
+            EXPECT_NE(result.err.find("中断されたため、中間ファイルを作成しませんでした。"),
+                      std::string::npos)
+                << result.err;
+            EXPECT_TRUE(std::filesystem::is_empty(folder))
+                << "a file or its temporary file is left";
+        } else {
+            std::filesystem::remove(file);
+        }
+    }
+    EXPECT_TRUE(interruptedInTime) << "the export always ended before it could be interrupted";
+    EXPECT_EQ(test::querySql(m_installation.systemDatabase, "SELECT COUNT(*) FROM LOGONUSERLIST"),
+              "0");
+}
+
 TEST_F(CommandLineExport, ADatasetThatCannotBeOpenedIsAFailureNotARefusal) {
     const TempDir folders;
     std::filesystem::create_directories(folders.file("empty"));
@@ -714,7 +768,7 @@ TEST_F(CommandLineExport, OperatorCodesUpToNineAreRefusedBeforeTheDatabase) {
     // An installation whose system database is missing: only a logon that
     // reaches for the database can tell.
     const TempDir empty;
-    ExportRun run(m_dir, TestInstallation{empty.path(), m_installation.registryFile, ""});
+    ExportRun run(m_dir, TestInstallation{empty.path(), m_installation.registryFile, "", "", ""});
     struct Case {
         const char* what;
         std::string operatorCode;
@@ -738,7 +792,7 @@ TEST_F(CommandLineExport, OperatorCodesUpToNineAreRefusedBeforeTheDatabase) {
 
 TEST(CommandLineOptions, BadOrMissingOptionsAreRefusedWithTheUsage) {
     const TempDir dir;
-    ExportRun run(dir, TestInstallation{dir.file("none"), dir.file("none.ini"), ""});
+    ExportRun run(dir, TestInstallation{dir.file("none"), dir.file("none.ini"), "", "", ""});
     auto refusal = [](const std::string& message) {
         return message + "\n\n" + TCommandLineExport::HelpText();
     };

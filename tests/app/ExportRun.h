@@ -13,17 +13,21 @@
 
 namespace rendo::test {
 
-// Runs the program against an installation the way a script of an accounting
-// office would, in a world of its own: home, settings and runtime folders of
-// the test, the installation's data folder and registry file.
+// Runs the program (or another program of the build that runs its entry)
+// against an installation the way a script of an accounting office would, in
+// a world of its own: home, settings and runtime folders of the test, the
+// installation's data folder and registry file.
 class ExportRun {
 public:
-    ExportRun(const TempDir& dir, const TestInstallation& installation)
+    ExportRun(const TempDir& dir, const TestInstallation& installation,
+              const std::string& program = "soranis-rendo")
         : m_program(platform::joinPath(
-              platform::extractFileDir(platform::KnownFolders::programFile()), "soranis-rendo")) {
+              platform::extractFileDir(platform::KnownFolders::programFile()), program)) {
         for (const char* folder : {"home", "config", "xdg-data", "run", "tmp"}) {
             std::filesystem::create_directories(dir.file(folder));
         }
+        // A runtime folder is its owner's alone (Qt checks).
+        std::filesystem::permissions(dir.file("run"), std::filesystem::perms::owner_all);
         m_program.setEnvironment("HOME", dir.file("home"));
         m_program.setEnvironment("XDG_CONFIG_HOME", dir.file("config"));
         m_program.setEnvironment("XDG_DATA_HOME", dir.file("xdg-data"));
@@ -48,6 +52,7 @@ public:
     void setEnvironment(const std::string& name, const std::string& value) {
         m_program.setEnvironment(name, value);
     }
+    void sendStandardErrorTo(const std::string& device) { m_program.sendStandardErrorTo(device); }
 
 private:
     ChildProcess m_program;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/TAppInfoReader.h"
+#include "data/TDataListKey.h"
 #include "platform/KnownFolders.h"
 #include "platform/Paths.h"
 #include "tests/support/TempDir.h"
@@ -16,13 +17,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string homeDir() {
+TAppInfo appInfo() {
     TAppInfo info;
     if (TAppInfoReader::Read(platform::KnownFolders::programFile(), info) !=
         TAppInfoReader::kRead) {
         throw std::runtime_error("no AppInfo.ini beside the test program");
     }
-    return info.HomeDir;
+    return info;
 }
 
 TSampleDataset individual(int rec, const char* name) {
@@ -51,11 +52,19 @@ TSampleAsset straightLine(int rec, const char* name) {
     return asset;
 }
 
-TestInstallation layoutIn(const std::string& root) {
+TestInstallation layoutIn(const std::string& root, const std::string& serverAddress = {},
+                          const std::string& serverDataDir = {}) {
+    const TAppInfo info = appInfo();
     TestInstallation installation;
     installation.commonAppData = platform::joinPath(root, "common");
     installation.registryFile = platform::joinPath(root, "hklm.ini");
-    installation.dataDir = platform::joinPath(installation.commonAppData, homeDir());
+    installation.dataDir = platform::joinPath(installation.commonAppData, info.HomeDir);
+    const TSampleInstallation sample(TSampleLayout{installation.dataDir, installation.registryFile,
+                                                   serverAddress, serverDataDir});
+    const std::string server = serverAddress.empty() ? "" : serverAddress + ":";
+    installation.systemDatabase =
+        server + platform::joinPath(sample.SystemDataDir(), info.DataDefFile);
+    installation.dataFolder = server + sample.SystemDataDir();
     return installation;
 }
 
@@ -63,7 +72,7 @@ TestInstallation layoutIn(const std::string& root) {
 
 TestInstallation TestInstallation::Build(const std::string& root, const std::string& serverAddress,
                                          const std::string& serverDataDir) {
-    const TestInstallation installation = layoutIn(root);
+    const TestInstallation installation = layoutIn(root, serverAddress, serverDataDir);
     TSampleInstallation sample(TSampleLayout{installation.dataDir, installation.registryFile,
                                              serverAddress, serverDataDir});
     sample.Build();
@@ -100,6 +109,10 @@ TestInstallation TestInstallation::Build(const std::string& root, const std::str
     closing20.assets = {straightLine(1, "事務机")};
     sample.AddDataset(closing20);
     return installation;
+}
+
+std::string TestInstallation::DatasetDatabase(int rec) const {
+    return platform::joinPath(LocalDataFolder(dataFolder, rec), appInfo().DataFile);
 }
 
 const TestInstallation& TestInstallation::Shared() {

@@ -28,6 +28,12 @@ struct TestInstallation {
     std::string commonAppData;  // RENDO_COMMON_APPDATA of the programs
     std::string registryFile;   // RENDO_REGISTRY
     std::string dataDir;        // <commonAppData>/<HomeDir>: environment file, logs
+    // The database names (a local path, or "host/port:path" on a server) of
+    // the system database and of the folder that holds the datasets'.
+    std::string systemDatabase;
+    std::string dataFolder;
+    // The database of the dataset with that data-list number.
+    std::string DatasetDatabase(int rec) const;
 
     // Builds one in `root`; with a server address, its databases live on that
     // server in `serverDataDir` (the server's own path).

@@ -8,6 +8,10 @@
 //   created       log on, put RENDO_DRIVER_FILE where the parent asked for
 //                 the file and finish with result 0, as the finishing step
 //                 does once it has written the file
+//   wait          log on, make the file RENDO_DRIVER_MARKER and wait (for a
+//                 signal that ends the wizard)
+// Without a parent it runs the wizard just the same (offscreen, for the tests
+// that end it from outside).
 
 #include <QApplication>
 #include <QLineEdit>
@@ -48,6 +52,9 @@ void act(const std::string& scenario, QTimer* timer) {
             form->findChild<QPushButton*>("btnCancel")->click();
         } else if (scenario == "closebox") {
             form->close();
+        } else if (scenario == "wait") {
+            const char* marker = std::getenv("RENDO_DRIVER_MARKER");
+            platform::writeFileAtomically(marker ? marker : "", "logged on\n");
         } else if (scenario == "created") {
             const char* source = std::getenv("RENDO_DRIVER_FILE");
             const auto bytes = platform::readFileBytes(source ? source : "");

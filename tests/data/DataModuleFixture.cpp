@@ -71,28 +71,6 @@ void copyDatasetDatabase(const std::string& path) {
     copyFile(templates().dataset, path);
 }
 
-void runSql(const std::string& database, const std::string& sql) {
-    db::Database connection;
-    connect(connection, database);
-    db::runSqlScript(connection, sql);
-    connection.disconnect();
-}
-
-std::string querySql(const std::string& database, const std::string& sql) {
-    db::Database connection;
-    connect(connection, database);
-    db::Transaction transaction(connection);
-    transaction.start();
-    db::Query query(connection, transaction);
-    query.setSql(sql);
-    query.open();
-    const std::string value = query.eof() ? std::string() : query.field(0u).asString();
-    query.close();
-    transaction.commit();
-    connection.disconnect();
-    return value;
-}
-
 void fillIndividualDataset(const std::string& database) {
     runSql(database, R"SQL(
 INSERT INTO ACCDEF1 (REC, GROUPID, ENTTEXT, SERIAL, TANTOU, GYOUSHU, DATATYPE, CODETYPE,

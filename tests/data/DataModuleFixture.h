@@ -18,12 +18,6 @@ namespace rendo::test {
 void copySystemDatabase(const std::string& path);
 void copyDatasetDatabase(const std::string& path);
 
-// Runs statements on a database through a connection of their own, each
-// committed; a database may be local or "host/port:path".
-void runSql(const std::string& database, const std::string& sql);
-// The first column of the first row as text ("" when there is no row).
-std::string querySql(const std::string& database, const std::string& sql);
-
 // The basic settings row of a typical individual's dataset (一般, fiscal
 // year 2023, data version 10.2.3) with the accounts the framework resolves.
 void fillIndividualDataset(const std::string& database);

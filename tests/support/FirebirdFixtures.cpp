@@ -23,6 +23,28 @@ db::DatabaseAccount databaseAccount() {
     return *account;
 }
 
+void runSql(const std::string& database, const std::string& sql) {
+    db::Database connection;
+    connect(connection, database);
+    db::runSqlScript(connection, sql);
+    connection.disconnect();
+}
+
+std::string querySql(const std::string& database, const std::string& sql) {
+    db::Database connection;
+    connect(connection, database);
+    db::Transaction transaction(connection);
+    transaction.start();
+    db::Query query(connection, transaction);
+    query.setSql(sql);
+    query.open();
+    const std::string value = query.eof() ? std::string() : query.field(0u).asString();
+    query.close();
+    transaction.commit();
+    connection.disconnect();
+    return value;
+}
+
 std::vector<std::string> connectionParams() {
     const db::DatabaseAccount account = databaseAccount();
     return {"user_name=" + account.user, "password=" + account.password, "lc_ctype=SJIS_0208"};

@@ -22,6 +22,12 @@ std::vector<std::string> connectionParams();
 // Connects `database` to `name` with the account and lc_ctype=SJIS_0208.
 void connect(db::Database& database, const std::string& name);
 
+// Runs statements on a database through a connection of their own, each
+// committed; a database may be local or "host/port:path".
+void runSql(const std::string& database, const std::string& sql);
+// The first column of the first row as text ("" when there is no row).
+std::string querySql(const std::string& database, const std::string& sql);
+
 // Databases made from schema/ (the files copied beside the programs): the
 // system database (hmaccdef.sql) and a dataset database (hmacc.sql). `name` is a
 // local path (embedded engine) or a server name ("127.0.0.1/3059:/path").
