@@ -7,11 +7,22 @@
 // program to reaping it, its own CPU time and its peak resident memory
 // counters beside it.
 //
+// An office's run over every dataset (--all) is set against the single
+// exports of the same datasets: per measured round, the whole run, one
+// single export of each dataset and a start-up run (the program, its logon
+// and the system definitions, then a data-list number that does not exist),
+// so that the single exports' work after start-up is their sum less one
+// start-up each.
+//
 //   rendo-export-bench --data-dir <common app data>/<HomeDir> --registry <file>
 //                      --assets 1000,10000,100000 --output-dir <folder>
 //                      [--client-data-dir <common app data>/<HomeDir>
 //                       --client-registry <file> --client-assets 10000
 //                       --server <address> --server-data-dir <server's data folder>]
+//                      [--office-data-dir <common app data>/<HomeDir>
+//                       --office-registry <file> --office COUNTxASSETS
+//                       [--client-office-data-dir <common app data>/<HomeDir>
+//                        --client-office-registry <file>]]
 //                      [Google Benchmark options, e.g. --benchmark_repetitions=3]
 //
 // The installations come from rendo-bench-data; bench/run.sh builds them and
@@ -25,6 +36,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -78,9 +90,20 @@ struct Installation {
     std::vector<int> sizes;
 };
 
+// An office's installation for the run over every dataset: `clients`
+// datasets of `assets` assets each, data-list numbers 1 to `clients`.
+struct Office {
+    Installation installation;
+    bool throughServer = false;
+    int clients = 0;
+    int assets = 0;
+};
+
 struct Settings {
     Installation local;
     Installation client;  // no sizes: no server cases
+    Office localOffice;   // no clients: no run over every dataset
+    Office clientOffice;
     std::string outputDir;
     std::string programDir;
     std::string dataFile;  // the dataset database's file name
@@ -154,25 +177,29 @@ std::string databaseName(Kind kind, int size) {
     return layout.serverAddress.empty() ? path : layout.serverAddress + ":" + path;
 }
 
+// The command-line export as the sample operator; `arguments` follow
+// "--export [--client] --operator 12".
+rendo::TChildProcess exportCommand(const Installation& installation, bool client,
+                                   const std::vector<std::string>& arguments) {
+    std::vector<std::string> all{"--export"};
+    if (client) {
+        all.push_back("--client");
+    }
+    all.insert(all.end(),
+               {"--operator", std::to_string(rendo::TSampleInstallation::kOperatorLogin)});
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    rendo::TChildProcess export_(joinPath(g_settings.programDir, "soranis-rendo"), all);
+    export_.setEnvironment("RENDO_COMMON_APPDATA", installation.commonAppData);
+    export_.setEnvironment("RENDO_REGISTRY", installation.layout.registryFile);
+    export_.setEnvironment("RENDO_PASSWORD", rendo::TSampleInstallation::kOperatorPassword);
+    return export_;
+}
+
 rendo::TChildProcess commandFor(Kind kind, int size) {
     if (kind == Kind::Export || kind == Kind::ClientExport) {
-        std::vector<std::string> arguments{
-            "--export",
-            "--operator",
-            std::to_string(rendo::TSampleInstallation::kOperatorLogin),
-            "--data-no",
-            std::to_string(size),
-            "--output",
-            outputPath(kind, size)};
-        if (kind == Kind::ClientExport) {
-            arguments.insert(arguments.begin() + 1, "--client");
-        }
-        rendo::TChildProcess export_(joinPath(g_settings.programDir, "soranis-rendo"), arguments);
-        const Installation& installation = installationOf(kind);
-        export_.setEnvironment("RENDO_COMMON_APPDATA", installation.commonAppData);
-        export_.setEnvironment("RENDO_REGISTRY", installation.layout.registryFile);
-        export_.setEnvironment("RENDO_PASSWORD", rendo::TSampleInstallation::kOperatorPassword);
-        return export_;
+        return exportCommand(
+            installationOf(kind), kind == Kind::ClientExport,
+            {"--data-no", std::to_string(size), "--output", outputPath(kind, size)});
     }
     // The account travels in the environment, not on the command line.
     rendo::TChildProcess isql("isql-fb", {"-q", "-b", "-ch", "SJIS_0208", "-i", scriptPath(kind),
@@ -396,6 +423,189 @@ void printTimes(const char* title, Kind exportKind, Kind scanKind, Kind scanAllK
     }
 }
 
+// ---- An office's run over every dataset against the single exports ----
+
+// One measured round of an office: the whole run, the sum of the single
+// exports and the start-up runs between them.
+struct OfficeRound {
+    rendo::TChildRun all;
+    double singlesWall = 0;
+    double singlesCpu = 0;
+    std::vector<double> startWall;
+    std::vector<double> startCpu;
+};
+std::map<bool, std::vector<OfficeRound>> g_officeRounds;  // by throughServer
+std::map<bool, std::string> g_officeChecked;
+
+// A data-list number that no installation of the bench lists: the program
+// starts, logs on, reads the system definitions and stops there.
+constexpr int kUnlisted = 999999;
+
+std::string officeFolder(const Office& office) {
+    return joinPath(g_settings.outputDir, office.throughServer ? "office-client" : "office");
+}
+
+std::string singleOutput(const Office& office) {
+    return joinPath(g_settings.outputDir,
+                    office.throughServer ? "office-single-client.xml" : "office-single.xml");
+}
+
+rendo::TChildProcess officeAll(const Office& office) {
+    // --force: every round writes every file again, as a first run does.
+    return exportCommand(office.installation, office.throughServer,
+                         {"--all", "--output-dir", officeFolder(office), "--force"});
+}
+
+rendo::TChildProcess officeSingle(const Office& office, int number) {
+    return exportCommand(office.installation, office.throughServer,
+                         {"--data-no", std::to_string(number), "--output", singleOutput(office)});
+}
+
+rendo::TChildProcess officeStart(const Office& office) {
+    return exportCommand(office.installation, office.throughServer,
+                         {"--data-no", std::to_string(kUnlisted), "--output",
+                          joinPath(g_settings.outputDir, "start-up.xml")});
+}
+
+// The file the run over every dataset wrote for a data-list number: its name
+// begins with the client's code.
+std::string officeFileOf(const Office& office, int number) {
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "B%03d_", number);
+    for (const auto& entry : std::filesystem::directory_iterator(officeFolder(office))) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0) {
+            return entry.path().string();
+        }
+    }
+    return {};
+}
+
+// Untimed: the run writes a whole file for every dataset, a single export
+// writes the same bytes, the other road's run wrote the same files, and the
+// start-up run stops where it should.
+std::string checkOffice(const Office& office) {
+    rendo::TChildProcess all = officeAll(office);
+    const std::string err = joinPath(g_settings.outputDir, "check.err");
+    all.setStandardError(err);
+    const rendo::TChildRun run = all.run();
+    if (run.exitCode != 0) {
+        return "the run over every dataset ended with " + std::to_string(run.exitCode) + ": " +
+               readFile(err);
+    }
+    const std::int64_t expected =
+        rendo::TBenchLedger::ExpectedItems(rendo::TBenchLedger::ClientDataset(office.assets, 1));
+    const Office& other = office.throughServer ? g_settings.localOffice : g_settings.clientOffice;
+    const bool compareRoads = other.clients == office.clients && other.assets == office.assets &&
+                              g_officeChecked.contains(!office.throughServer) &&
+                              g_officeChecked[!office.throughServer].empty();
+    for (int number = 1; number <= office.clients; ++number) {
+        const std::string file = officeFileOf(office, number);
+        if (file.empty() || countIn(file, "<SISAN ") != expected) {
+            return "the run over every dataset wrote no whole file for " + std::to_string(number);
+        }
+        if (compareRoads && fingerprintOf(file) != fingerprintOf(officeFileOf(other, number))) {
+            return "the embedded and the client run wrote different files for " +
+                   std::to_string(number);
+        }
+    }
+    rendo::TChildProcess single = officeSingle(office, 1);
+    single.setStandardError(err);
+    if (single.run().exitCode != 0 ||
+        fingerprintOf(singleOutput(office)) != fingerprintOf(officeFileOf(office, 1))) {
+        return "the single export of 1 did not write the run's file: " + readFile(err);
+    }
+    rendo::TChildProcess start = officeStart(office);
+    start.setStandardError(err);
+    const rendo::TChildRun started = start.run();
+    if (started.exitCode != 2 ||
+        readFile(err).find(std::to_string(kUnlisted)) == std::string::npos) {
+        return "the start-up run did not stop at the unlisted dataset: " + readFile(err);
+    }
+    std::remove(err.c_str());
+    return {};
+}
+
+void runOffice(benchmark::State& state, bool throughServer) {
+    const Office& office = throughServer ? g_settings.clientOffice : g_settings.localOffice;
+    if (!g_officeChecked.contains(throughServer)) {
+        g_officeChecked[throughServer] = checkOffice(office);
+    }
+    if (!g_officeChecked[throughServer].empty()) {
+        state.SkipWithError(g_officeChecked[throughServer].c_str());
+        return;
+    }
+    const rendo::TChildProcess all = officeAll(office);
+    const rendo::TChildProcess start = officeStart(office);
+    for (auto _ : state) {
+        OfficeRound round;
+        // The whole run sits in the middle of the single exports, and a
+        // start-up run follows every tenth of them, so that a change of the
+        // machine's load during the round weighs on both sides alike.
+        for (int number = 1; number <= office.clients; ++number) {
+            if (number == office.clients / 2 + 1) {
+                round.all = all.run();
+                if (round.all.exitCode != 0) {
+                    state.SkipWithError("the run over every dataset failed during the rounds");
+                    return;
+                }
+            }
+            const rendo::TChildRun single = officeSingle(office, number).run();
+            if (single.exitCode != 0) {
+                state.SkipWithError("a single export failed during the rounds");
+                return;
+            }
+            round.singlesWall += single.wallSeconds;
+            round.singlesCpu += single.cpuSeconds;
+            if (number % 10 == 0 || number == office.clients) {
+                const rendo::TChildRun started = start.run();
+                round.startWall.push_back(started.wallSeconds);
+                round.startCpu.push_back(started.cpuSeconds);
+            }
+        }
+        state.SetIterationTime(round.all.wallSeconds);
+        g_officeRounds[throughServer].push_back(std::move(round));
+    }
+}
+
+void printOffice(const Office& office) {
+    const auto found = g_officeRounds.find(office.throughServer);
+    if (found == g_officeRounds.end() || found->second.empty()) {
+        return;
+    }
+    const std::vector<OfficeRound>& rounds = found->second;
+    std::printf(
+        "\n%s: %d datasets of %d assets, --all against the single exports, median of %zu "
+        "rounds\n",
+        office.throughServer ? "Through the database server on loopback" : "Embedded engine",
+        office.clients, office.assets, rounds.size());
+    std::printf("%6s %10s %12s %10s %14s %10s %18s %10s\n", "", "all", "singles", "start-up",
+                "singles work", "all/work", "(all-start)/work", "all MiB");
+    for (const Measure measure : {Measure::Wall, Measure::Cpu}) {
+        std::vector<double> all, singles, start, work, ratio, ratioAfterStart, peak;
+        for (const OfficeRound& round : rounds) {
+            const bool wall = measure == Measure::Wall;
+            const double a = wall ? round.all.wallSeconds : round.all.cpuSeconds;
+            const double s = wall ? round.singlesWall : round.singlesCpu;
+            const double u = median(wall ? round.startWall : round.startCpu);
+            const double w = s - office.clients * u;
+            all.push_back(a);
+            singles.push_back(s);
+            start.push_back(u);
+            work.push_back(w);
+            ratio.push_back(w > 0 ? a / w : 0);
+            ratioAfterStart.push_back(w > 0 ? (a - u) / w : 0);
+            peak.push_back(static_cast<double>(round.all.peakRssKiB) / 1024);
+        }
+        std::printf("%6s %10s %12s %10s %14s %10s %18s %10s\n",
+                    measure == Measure::Wall ? "wall" : "CPU", figure(median(all), "%.2f").c_str(),
+                    figure(median(singles), "%.2f").c_str(), figure(median(start), "%.3f").c_str(),
+                    figure(median(work), "%.2f").c_str(), figure(median(ratio), "%.2f").c_str(),
+                    figure(median(ratioAfterStart), "%.2f").c_str(),
+                    figure(median(peak), "%.0f").c_str());
+    }
+}
+
 void printTable() {
     printTimes("Embedded engine", Kind::Export, Kind::ScanList, Kind::ScanCalculator,
                g_settings.local.sizes);
@@ -405,6 +615,8 @@ void printTable() {
         printTimes("Through the database server on loopback", Kind::ClientExport, Kind::ClientScan,
                    Kind::ClientScan, g_settings.client.sizes);
     }
+    printOffice(g_settings.localOffice);
+    printOffice(g_settings.clientOffice);
 }
 
 int usage() {
@@ -414,6 +626,10 @@ int usage() {
         "                          [--client-data-dir <common app data>/<HomeDir>\n"
         "                           --client-registry <file> --client-assets N[,N...]\n"
         "                           --server <address> --server-data-dir <folder>]\n"
+        "                          [--office-data-dir <common app data>/<HomeDir>\n"
+        "                           --office-registry <file> --office COUNTxASSETS\n"
+        "                           [--client-office-data-dir <common app data>/<HomeDir>\n"
+        "                            --client-office-registry <file>]]\n"
         "                          [benchmark options]\n",
         stderr);
     return 2;
@@ -454,6 +670,29 @@ bool parse(int argc, char** argv) {
             if (!parseSizes(value, client.sizes)) {
                 return false;
             }
+        } else if (option == "--office-data-dir") {
+            g_settings.localOffice.installation.layout.dataDir =
+                rendo::platform::withoutTrailingDelimiter(value);
+        } else if (option == "--office-registry") {
+            g_settings.localOffice.installation.layout.registryFile = value;
+        } else if (option == "--client-office-data-dir") {
+            g_settings.clientOffice.installation.layout.dataDir =
+                rendo::platform::withoutTrailingDelimiter(value);
+        } else if (option == "--client-office-registry") {
+            g_settings.clientOffice.installation.layout.registryFile = value;
+        } else if (option == "--office") {
+            const std::vector<std::string> parts = rendo::platform::split(value, 'x');
+            const auto clients =
+                parts.size() == 2 ? rendo::platform::parseInteger(parts[0]) : std::nullopt;
+            const auto assets =
+                parts.size() == 2 ? rendo::platform::parseInteger(parts[1]) : std::nullopt;
+            if (!clients || !assets || *clients <= 0 || *assets <= 0) {
+                return false;
+            }
+            for (Office* office : {&g_settings.localOffice, &g_settings.clientOffice}) {
+                office->clients = static_cast<int>(*clients);
+                office->assets = static_cast<int>(*assets);
+            }
         } else if (option == "--server") {
             client.layout.serverAddress = value;
         } else if (option == "--server-data-dir") {
@@ -469,8 +708,18 @@ bool parse(int argc, char** argv) {
     const bool noClient = client.layout.dataDir.empty() && client.layout.registryFile.empty() &&
                           client.sizes.empty() && client.layout.serverAddress.empty() &&
                           client.layout.serverDataDir.empty();
-    return argc % 2 == 1 && !local.layout.dataDir.empty() && !local.layout.registryFile.empty() &&
-           !g_settings.outputDir.empty() && !local.sizes.empty() && (clientComplete || noClient);
+    g_settings.clientOffice.throughServer = true;
+    const Installation& localOffice = g_settings.localOffice.installation;
+    const Installation& clientOffice = g_settings.clientOffice.installation;
+    const bool officeComplete =
+        localOffice.layout.dataDir.empty() == localOffice.layout.registryFile.empty() &&
+        localOffice.layout.dataDir.empty() == (g_settings.localOffice.clients == 0) &&
+        clientOffice.layout.dataDir.empty() == clientOffice.layout.registryFile.empty() &&
+        (clientOffice.layout.dataDir.empty() ||
+         (!localOffice.layout.dataDir.empty() && clientComplete));
+    return argc % 2 == 1 && officeComplete && !local.layout.dataDir.empty() &&
+           !local.layout.registryFile.empty() && !g_settings.outputDir.empty() &&
+           !local.sizes.empty() && (clientComplete || noClient);
 }
 
 // The common application-data folder above a data folder, which must be named
@@ -511,6 +760,14 @@ int main(int argc, char** argv) {
             g_settings.client.commonAppData =
                 commonAppDataOf(g_settings.client.layout.dataDir, info.HomeDir);
         }
+        for (Office* office : {&g_settings.localOffice, &g_settings.clientOffice}) {
+            if (!office->installation.layout.dataDir.empty()) {
+                office->installation.commonAppData =
+                    commonAppDataOf(office->installation.layout.dataDir, info.HomeDir);
+            } else {
+                office->clients = 0;
+            }
+        }
         if (!rendo::platform::makeFolder(g_settings.outputDir)) {
             throw std::runtime_error("cannot make " + g_settings.outputDir);
         }
@@ -540,6 +797,21 @@ int main(int argc, char** argv) {
     for (const int size : g_settings.client.sizes) {
         for (const Kind kind : {Kind::ClientExport, Kind::ClientScan}) {
             add(kind, size);
+        }
+    }
+    // The office's run over every dataset: each round runs every program
+    // itself, so one iteration is one round.
+    for (const Office* office : {&g_settings.localOffice, &g_settings.clientOffice}) {
+        if (office->clients > 0) {
+            const bool client = office->throughServer;
+            benchmark::RegisterBenchmark(
+                (std::string(client ? "ClientOfficeAll/" : "OfficeAll/") +
+                 std::to_string(office->clients) + "x" + std::to_string(office->assets))
+                    .c_str(),
+                [client](benchmark::State& state) { runOffice(state, client); })
+                ->UseManualTime()
+                ->Iterations(1)
+                ->Unit(benchmark::kSecond);
         }
     }
     benchmark::RunSpecifiedBenchmarks();

@@ -37,7 +37,7 @@ bool keepsItsCost(const TSampleAsset& asset) {
     return asset.GSHOUHOU == 4 || asset.GSHOUHOU == 5;
 }
 
-TSampleAsset variant(const TSampleAsset& model, int index, int round) {
+TSampleAsset variant(const TSampleAsset& model, int index, int round, bool scale) {
     TSampleAsset asset = model;
     asset.REC = index + 1;
     char number[16];
@@ -46,7 +46,7 @@ TSampleAsset variant(const TSampleAsset& model, int index, int round) {
     // The name keeps within the ledger's 20 characters: the longest sample
     // name has 12, the round number at most 5 more.
     asset.MEISYOU = model.MEISYOU + " " + std::to_string(round + 1);
-    if (!keepsItsCost(model)) {
+    if (scale && !keepsItsCost(model)) {
         // 100 %, 125 %, ... 275 % of the sample's figures: every ratio that
         // decides the case (book value against cost, the 5 % limit, the
         // guaranteed amount) stays as it was.
@@ -64,6 +64,24 @@ TSampleAsset variant(const TSampleAsset& model, int index, int round) {
     return asset;
 }
 
+// The sample's cases repeated by index until the ledger holds `assetCount`
+// assets, their figures scaled by round or as they are.
+std::vector<TSampleAsset> repeatedCases(int assetCount, bool scale) {
+    const std::vector<TSampleAsset> cases = generalSample().assets;
+    const int caseCount = static_cast<int>(cases.size());
+    if (assetCount < caseCount) {
+        throw std::invalid_argument("a ledger for measuring needs at least " +
+                                    std::to_string(caseCount) + " assets");
+    }
+    std::vector<TSampleAsset> assets;
+    assets.reserve(static_cast<size_t>(assetCount));
+    for (int index = 0; index < assetCount; ++index) {
+        assets.push_back(variant(cases[static_cast<size_t>(index % caseCount)], index,
+                                 index / caseCount, scale));
+    }
+    return assets;
+}
+
 }  // namespace
 
 int TBenchLedger::MinimumAssets() {
@@ -72,21 +90,25 @@ int TBenchLedger::MinimumAssets() {
 
 TSampleDataset TBenchLedger::Dataset(int assetCount) {
     TSampleDataset dataset = generalSample();
-    const std::vector<TSampleAsset> cases = std::move(dataset.assets);
-    const int caseCount = static_cast<int>(cases.size());
-    if (assetCount < caseCount) {
-        throw std::invalid_argument("a ledger for measuring needs at least " +
-                                    std::to_string(caseCount) + " assets");
-    }
     dataset.REC = assetCount;
     dataset.ENTTEXT = "計測用 " + std::to_string(assetCount) + "件";
     dataset.DATACODE = "Z" + std::to_string(assetCount);
-    dataset.assets.clear();
-    dataset.assets.reserve(static_cast<size_t>(assetCount));
-    for (int index = 0; index < assetCount; ++index) {
-        dataset.assets.push_back(
-            variant(cases[static_cast<size_t>(index % caseCount)], index, index / caseCount));
-    }
+    dataset.assets = repeatedCases(assetCount, true);
+    return dataset;
+}
+
+TSampleDataset TBenchLedger::ClientDataset(int assetCount, int number) {
+    TSampleDataset dataset = generalSample();
+    // Unscaled: the stored figures of every asset are those the export
+    // computes, so that the run over every dataset writes each file (a
+    // ledger not brought up to date is skipped there).
+    dataset.assets = repeatedCases(assetCount, false);
+    char code[16];
+    std::snprintf(code, sizeof code, "B%03d", number);
+    dataset.REC = number;
+    dataset.DATACODE = code;
+    dataset.ENTTEXT = "計測用顧客 " + std::to_string(number);
+    dataset.SHOUGOU = dataset.ENTTEXT;
     return dataset;
 }
 

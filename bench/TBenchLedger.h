@@ -23,6 +23,11 @@ public:
     // The dataset of `assetCount` assets; its data-list number (and folder
     // name) is `assetCount`. Throws std::invalid_argument below the minimum.
     static TSampleDataset Dataset(int assetCount);
+    // One client of an office's run over many datasets: a ledger of
+    // `assetCount` assets under data-list number `number` (from 1), with a
+    // client code and name of its own. The cases are repeated with their
+    // figures as they are, so that the ledger is up to date.
+    static TSampleDataset ClientDataset(int assetCount, int number);
 
     // How many SISAN items the export of that dataset writes: one per asset
     // that is not a small asset and not acquired after the year, and one

@@ -7,7 +7,8 @@
 # started as the tests start it (tests/support/firebird-test-server.sh), a
 # client/server installation is built on it, and the export runs with
 # --client beside isql-fb reading over the same server; the server is stopped
-# at the end.
+# at the end. An office's run over every dataset (--all) is measured against
+# the single exports of the same datasets, embedded and through the server.
 #
 #   bench/run.sh [Google Benchmark options, e.g. --benchmark_filter=Export]
 #
@@ -15,6 +16,8 @@
 # RENDO_BENCH_SIZES       ledger sizes (default: 1000,10000,100000)
 # RENDO_BENCH_SERVER_SIZES ledger sizes through the server (default: 10000;
 #                         empty: no server cases)
+# RENDO_BENCH_OFFICE      the office's datasets, COUNTxASSETS (default: 100x100;
+#                         empty: no run over every dataset)
 # RENDO_BENCH_REPETITIONS runs of each case (default: 3)
 # RENDO_FIREBIRD_PORT     the server's port when the build folder is made
 #                         (default: the project's)
@@ -25,6 +28,7 @@ repo="$(dirname "$here")"
 build_dir="${RENDO_BENCH_BUILD_DIR:-$repo/build-bench}"
 sizes="${RENDO_BENCH_SIZES:-1000,10000,100000}"
 server_sizes="${RENDO_BENCH_SERVER_SIZES-10000}"
+office="${RENDO_BENCH_OFFICE-100x100}"
 repetitions="${RENDO_BENCH_REPETITIONS:-3}"
 
 say() { printf '%s\n' "$*" >&2; }
@@ -58,6 +62,24 @@ if [ "$(cat "$cache/ledgers.stamp" 2>/dev/null || true)" != "$fingerprint" ]; th
     printf '%s\n' "$fingerprint" >"$cache/ledgers.stamp"
 fi
 
+# The office: an installation of its own that lists only its clients.
+office_options=()
+if [ -n "$office" ]; then
+    office_count="${office%x*}"
+    office_assets="${office#*x}"
+    office_data="$cache/office/holmenzaimu"
+    office_stamp="$(printf '%s\n' "$office" "$fingerprint" | sha256sum)"
+    if [ "$(cat "$cache/office.stamp" 2>/dev/null || true)" != "$office_stamp" ]; then
+        say "Building the office ($office_count datasets of $office_assets assets) in $cache/office"
+        rm -rf "$cache/office"
+        "$bin/rendo-bench-data" --data-dir "$office_data" --registry "$office_data/hklm.ini" \
+            --assets "$office_assets" --clients "$office_count"
+        printf '%s\n' "$office_stamp" >"$cache/office.stamp"
+    fi
+    office_options=(--office "$office" --office-data-dir "$office_data"
+        --office-registry "$office_data/hklm.ini")
+fi
+
 # The server starts with an empty data folder: its installation is built
 # anew on every run.
 client_options=()
@@ -77,10 +99,20 @@ if [ -n "$server_sizes" ]; then
         --assets "$server_sizes" --server "$address" --server-data-dir "$state/data"
     client_options=(--client-data-dir "$client" --client-registry "$state/client/hklm.ini"
         --client-assets "$server_sizes" --server "$address" --server-data-dir "$state/data")
+    if [ -n "$office" ]; then
+        client_office="$state/client-office/holmenzaimu"
+        rm -rf "$state/client-office"
+        say "Building the office ($office) on the server at $address"
+        "$bin/rendo-bench-data" --data-dir "$client_office" \
+            --registry "$state/client-office/hklm.ini" --assets "$office_assets" \
+            --clients "$office_count" --server "$address" --server-data-dir "$state/data/office"
+        client_options+=(--client-office-data-dir "$client_office"
+            --client-office-registry "$state/client-office/hklm.ini")
+    fi
 fi
 
 say "Machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) before the runs"
 "$bin/rendo-export-bench" --data-dir "$data" --registry "$data/hklm.ini" --assets "$sizes" \
-    --output-dir "$build_dir/bench-out" "${client_options[@]}" \
+    --output-dir "$build_dir/bench-out" "${office_options[@]}" "${client_options[@]}" \
     --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true "$@"
 say "Load average after the runs: $(cut -d' ' -f1-3 /proc/loadavg)"

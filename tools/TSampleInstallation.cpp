@@ -144,8 +144,10 @@ bool TSampleInstallation::Build() {
         writeMountInfo();
     }
     createSystemDatabase();
-    for (const TSampleDataset& dataset : TSampleCatalogue::Datasets()) {
-        AddDataset(dataset);
+    if (m_layout.catalogue) {
+        for (const TSampleDataset& dataset : TSampleCatalogue::Datasets()) {
+            AddDataset(dataset);
+        }
     }
     return true;
 }

@@ -20,12 +20,16 @@ struct TSampleLayout {
     // folder. Empty: stand-alone, embedded.
     std::string serverAddress;
     std::string serverDataDir;
+    // The catalogue's datasets; false: none, for a bench that lists only the
+    // datasets it adds itself.
+    bool catalogue = true;
 };
 
 // Builds a sample installation of the accounting product from the schema
 // files, the same way for the demonstration run and for the tests: data
 // folder, environment file, registry file, system database with operators,
-// eras and the data list, and the datasets of the catalogue.
+// eras and the data list, and (unless the layout says otherwise) the datasets
+// of the catalogue.
 class TSampleInstallation {
 public:
     // Job level 9. Codes up to 9 are never operators' codes: the logon
