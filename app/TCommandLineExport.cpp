@@ -5,26 +5,26 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 
 #include "app/EEnvironmentError.h"
+#include "app/TAppInfoReader.h"
 #include "app/TBatchExport.h"
 #include "app/TCommandLineAdvice.h"
 #include "app/TDatasetAcceptance.h"
 #include "app/TDatasetListing.h"
-#include "app/TInterruptGuard.h"
-#include "app/TAppInfoReader.h"
 #include "app/TEnvironment.h"
 #include "app/TIntermediateFileSummary.h"
+#include "app/TIntermediateFileWriting.h"
+#include "app/TInterruptGuard.h"
+#include "app/TPreviewFolder.h"
 #include "app/TVersionCheck.h"
 #include "data/AppTermination.h"
 #include "data/DbErrorInfo.h"
 #include "data/DbErrorReport.h"
 #include "data/TDM.h"
 #include "data/TDataListKey.h"
-#include "data/TDatasetContext.h"
 #include "data/TEnvironmentFile.h"
 #include "data/TLogonService.h"
 #include "db/FbError.h"
@@ -32,9 +32,7 @@
 #include "depreciation/TACCINF.h"
 #include "export/EDataExportError.h"
 #include "export/TIntermediateFileTarget.h"
-#include "export/TKessansyoReaderSource.h"
 #include "export/TSyotokuzeiGenkaDataExport.h"
-#include "export/TXmlSaveDoc.h"
 #include "platform/KnownFolders.h"
 #include "platform/MessageDialog.h"
 #include "platform/Paths.h"
@@ -133,8 +131,8 @@ public:
     TCommandLineMessages() {
         m_previous = platform::setMessagePresenter([this](const platform::MessageRequest& request) {
             platform::MessageRequest shown = request;
-            shown.text = TCommandLineAdvice::ForCommandLine(
-                request.text, frameworkSettings().EnvironmentFile);
+            shown.text = TCommandLineAdvice::ForCommandLine(request.text,
+                                                            frameworkSettings().EnvironmentFile);
             return m_previous ? m_previous(shown) : platform::presentOnStandardError(shown);
         });
     }
@@ -187,30 +185,6 @@ private:
     bool m_loggedOn = true;
 };
 
-// A folder of its own under the temporary folder, removed with what it holds.
-class TPreviewFolder {
-public:
-    TPreviewFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "soranis-rendo-preview-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) {
-            throw std::runtime_error("一時フォルダを作成できません: " + pattern);
-        }
-        m_path = pattern;
-    }
-    ~TPreviewFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TPreviewFolder(const TPreviewFolder&) = delete;
-    TPreviewFolder& operator=(const TPreviewFolder&) = delete;
-
-    std::string file(const std::string& name) const { return platform::joinPath(m_path, name); }
-
-private:
-    std::string m_path;
-};
-
 std::string absolute(const std::string& path) {
     if (path.empty() || path.front() == platform::kPathDelimiter) {
         return path;
@@ -258,7 +232,8 @@ std::string TCommandLineExport::HelpText() {
            "  --force           --all で、会計データより新しい中間ファイルも作成しなおす\n"
            "  --summary         作成した中間ファイルの概要を表示する\n"
            "  --strict          会計データの償却費が計算と合わない資産があれば作成しない\n"
-           "  --preview         中間ファイルに書かれる減価償却資産の明細を表示する (ファイルは作らない)\n"
+           "  --preview         中間ファイルに書かれる減価償却資産の明細を表示する "
+           "(ファイルは作らない)\n"
            "  --list            選択できる会計データの一覧と、この連動の対象かどうかを表示する\n"
            "  --format=tsv      表をタブ区切りで出力する (スクリプト向け)\n"
            "  --version         バージョンを表示する\n"
@@ -329,7 +304,8 @@ TCommandLineExport::TOptions TCommandLineExport::Parse(const std::vector<std::st
         } else if (a == "--format" || platform::startsWith(a, "--format=")) {
             const std::string format = a == "--format" ? value() : a.substr(9);
             if (format != "tsv" && format != "text") {
-                throw std::invalid_argument("--format には tsv か text を指定してください: " + format);
+                throw std::invalid_argument("--format には tsv か text を指定してください: " +
+                                            format);
             }
             options.tsv = format == "tsv";
         } else if (a == "--password" || platform::startsWith(a, "--password=")) {
@@ -344,16 +320,14 @@ TCommandLineExport::TOptions TCommandLineExport::Parse(const std::vector<std::st
         return options;
     }
     if (int(exportAsked) + int(options.preview) + int(options.list) != 1) {
-        throw std::invalid_argument(
-            "--export、--preview、--list のどれか一つを指定してください。");
+        throw std::invalid_argument("--export、--preview、--list のどれか一つを指定してください。");
     }
     if (platform::trim(options.operatorCode).empty()) {
         throw std::invalid_argument(
             "オペレータコードが指定されていません。--operator (または環境変数 RENDO_OPERATOR) "
             "で指定してください。");
     }
-    if (platform::trim(options.operatorCode).find_first_not_of("0123456789") !=
-        std::string::npos) {
+    if (platform::trim(options.operatorCode).find_first_not_of("0123456789") != std::string::npos) {
         throw std::invalid_argument("オペレータコードは数字で指定してください: " +
                                     options.operatorCode);
     }
@@ -381,7 +355,8 @@ TCommandLineExport::TOptions TCommandLineExport::Parse(const std::vector<std::st
         return options;
     }
     if (options.preview && !options.outputFile.empty()) {
-        throw std::invalid_argument("--preview はファイルを作りません。--output は指定できません。");
+        throw std::invalid_argument(
+            "--preview はファイルを作りません。--output は指定できません。");
     }
     if (!options.preview && options.outputFile.empty()) {
         throw std::invalid_argument("作成する中間ファイルを --output で指定してください。");
@@ -473,8 +448,9 @@ int TCommandLineExport::Execute(const TOptions& options, const std::string& prog
     TDM dm;
     const std::optional<std::string> password = readPassword(passwordInput);
     if (!password) {
-        tell("パスワードが渡されていません。環境変数 RENDO_PASSWORD か標準入力の1行目で"
-             "渡してください。");
+        tell(
+            "パスワードが渡されていません。環境変数 RENDO_PASSWORD か標準入力の1行目で"
+            "渡してください。");
         return kFailed;
     }
     TLogonService logon(dm, TEnvironmentFile(settings.EnvironmentFile));
@@ -562,7 +538,7 @@ int TCommandLineExport::Execute(const TOptions& options, const std::string& prog
         // A failed right check was reported as the database error it is.
         if (check.Verdict != TDatasetVerdict::RightUnknown) {
             tell(check.Message, check.Verdict == TDatasetVerdict::NotIndividual ? MsgType::Warning
-                                                                                 : MsgType::Error);
+                                                                                : MsgType::Error);
         }
         return ExitCodeOf(check.Verdict);
     }
@@ -601,20 +577,9 @@ int TCommandLineExport::Execute(const TOptions& options, const std::string& prog
             return kFailed;
         }
     }
-    TDatasetContext context(dm);
-    exporter->SetReaderFactory(TKessansyoReaderSource::FactoryFor(context));
     try {
-        // Written while it is built: a ledger of any size is exported in
-        // little memory, and the file appears only when it is complete.
-        TXmlSaveDoc doc("1.0", "Shift_JIS", "");
-        if (options.preview) {
-            doc.StreamTo(target);
-        } else {
-            exporter->StreamToExportFile(doc);
-        }
-        exporter->SetSystemNode(doc);
-        exporter->SetBasicNode(doc);
-        exporter->ExportData(doc);
+        TIntermediateFileWriting writing(*exporter, dm);
+        writing.Build(options.preview ? target : std::string());
         if (TInterruptGuard::Interrupted()) {
             // The temporary file goes with the document; the way out closes
             // the dataset and removes the logon record.
@@ -629,11 +594,7 @@ int TCommandLineExport::Execute(const TOptions& options, const std::string& prog
         if (!findings.empty()) {
             tell(findings.substr(0, findings.size() - 1), MsgType::Warning);
         }
-        if (options.preview) {
-            doc.SaveToFile(target);
-        } else {
-            exporter->SaveToExportFile(doc);
-        }
+        writing.Save();
     } catch (const EDataExportError& e) {
         const bool information = e.Code == 16 || e.Code == 6;
         tell(std::string(e.what()) + "\n" + e.Detail + "\n",

@@ -23,6 +23,8 @@
 #include "controls/TxAnimeProgressDialog.h"
 #include "controls/TxWizard.h"
 #include "data/TDM.h"
+#include "data/TDataInfomation.h"
+#include "data/TDataSentakuListCtl.h"
 #include "data/TEnvironmentFile.h"
 #include "dialogs/TLogonBox.h"
 #include "dialogs/TProcessLauncher.h"
@@ -92,6 +94,8 @@ TForm1::TForm1(TProcessLauncher& launcher, QWidget* parent)
 }
 
 TForm1::~TForm1() {
+    m_dataList.reset();
+    m_dataInfo.reset();
     // FormDestroy: the export writes the linkage settings as it goes.
     m_export.reset();
     clearHooks();
@@ -150,12 +154,16 @@ void TForm1::buildWindow() {
     m_wizard->SetNextButton(Button2);
     Button2->setDefault(true);
     connect(btnCancel, &QPushButton::clicked, this, &TForm1::cancelClicked);
-    connect(m_wizard, &QStackedWidget::currentChanged, this, [this] {
-        if (m_wizard->ActivePage() == QLatin1String("page2") && listDataInfo &&
-            listDataInfo->rowCount() == 0) {
-            btnDataSentaku->setFocus();
-        }
-    });
+    m_wizard->OnNextClicking = [this](QObject* sender, bool finalState, bool& allowChange) {
+        Wizard1NextClicking(sender, finalState, allowChange);
+    };
+    m_wizard->OnNextClick = [this](QObject* sender, bool finalState) {
+        Wizard1NextClick(sender, finalState);
+    };
+    connect(m_wizard, &QStackedWidget::currentChanged, this, &TForm1::Wizard1PageChanged);
+    connect(btnDataSentaku, &QPushButton::clicked, this, &TForm1::btnDataSentakuClick);
+    connect(BitBtn4a.data(), &QToolButton::clicked, this, &TForm1::BitBtn4aClick);
+    connect(btnPreview, &QPushButton::clicked, this, &TForm1::ShowSchedulePreview);
 
     xAnimeProgressDialog1 = new TxAnimeProgressDialog(this);
 }
@@ -248,6 +256,13 @@ QWidget* TForm1::buildPage5() {
     fixed.setPixelSize(12);
     Memo5b->setFont(fixed);
     layout->addWidget(Memo5b, 1);
+    // What goes to the tax-return program can be looked at before it goes.
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    btnPreview = new QPushButton(QStringLiteral("内容確認"), p);
+    btnPreview->setObjectName(QStringLiteral("btnPreview"));
+    row->addWidget(btnPreview);
+    layout->addLayout(row);
     return p;
 }
 
@@ -259,6 +274,9 @@ void TForm1::installHooks() {
     // are open always hear "none".
     m_dm->OpenProcessCountHook = [] { return 0; };
     m_dm->ProcessLaunchHook = m_launcher.Hook();
+    m_dm->DataCheckHook = [this](const std::string& host, const std::string& folder, int quiet) {
+        return VerifyDataset(host, folder, quiet);
+    };
 }
 
 void TForm1::clearHooks() {
@@ -319,6 +337,7 @@ bool TForm1::FormCreate(const std::vector<std::string>& arguments, const std::st
         return false;
     }
     m_documents = platform::KnownFolders::documents();
+    m_programFolder = platform::extractFileDir(programFile);
     setWindowTitle(q(m_export->Caption));
     setFirstPageTexts();
     deleteUnusedPages();
@@ -476,6 +495,10 @@ void TForm1::FormCloseQuery() {
         }
         m_dm->fnAccDatClose(sys.CurrentDataPath, true, false);
         m_datasetConnected = false;
+        // A fetched shared dataset goes back to its share.
+        if (m_loggedOn) {
+            SendSharedData();
+        }
     }
     if (m_loggedOn) {
         if (!m_dm->IBDatabaseDEF().connected()) {

@@ -20,8 +20,11 @@ class QToolButton;
 namespace rendo {
 
 class TComDataExport;
+class TDataInfomation;
+class TDataSentakuListCtl;
 class TDM;
 class TProcessLauncher;
+class TSyotokuzeiGenkaDataExport;
 class TxAnimeProgressDialog;
 class TxWizard;
 
@@ -54,7 +57,7 @@ public:
     bool LoggedOn() const { return m_loggedOn; }
     bool DatasetConnected() const { return m_datasetConnected; }
     const TLaunchArguments& Arguments() const { return m_arguments; }
-    TComDataExport* ExportObject() const { return m_export.get(); }
+    TSyotokuzeiGenkaDataExport* ExportObject() const { return m_export.get(); }
     TxWizard* Wizard1() const { return m_wizard; }
     const std::string& SystemDrive() const { return m_systemDrive; }
     const std::string& DocumentsFolder() const { return m_documents; }
@@ -70,6 +73,43 @@ public:
     // The close query: closes the dataset and logs the operator off. A
     // second call does nothing.
     void FormCloseQuery();
+
+    // ---- pages and their checks ----
+    // Leaving a page: the dataset acceptance on page2, the file check on
+    // page4; sets allowChange.
+    void Wizard1NextClicking(QObject* sender, bool finalState, bool& allowChange);
+    // The last page's press: creates the file.
+    void Wizard1NextClick(QObject* sender, bool finalState);
+    void Wizard1PageChanged();
+    // The file field's "参照": the save dialog.
+    void BitBtn4aClick();
+
+    // ---- the dataset ----
+    // "データ選択を開く": lets go of the dataset, selects and connects one and
+    // lists its particulars.
+    void btnDataSentakuClick();
+    // 1 when a new dataset was chosen and connected, else 0.
+    int SelectAndConnect(int syoriType);
+    // Fetches the chosen dataset from its share when it lives there: 1 ready.
+    int ReceiveSharedData();
+    // Sends a fetched shared dataset back to its share: 1 nothing to do or sent.
+    int SendSharedData();
+    // The data module's DataCheckHook: validates the dataset's database and
+    // marks it damaged; 1 no damage found, 0 damage.
+    int VerifyDataset(const std::string& host, const std::string& folder, int quiet);
+    bool Damaged() const { return m_damaged; }
+
+    // ---- the summary and the file ----
+    // Fills the summary memo and settles the file in the export object.
+    void BuildSummary();
+    // Finish status of CreateExportFile.
+    static constexpr int kFinishCreated = 1;
+    static constexpr int kFinishStopped = 3;
+    static constexpr int kFinishFailed = 4;
+    int CreateExportFile();
+    // "内容確認": the schedule that the file will hold, in a window that can
+    // print it or save it as PDF.
+    void ShowSchedulePreview();
 
 signals:
     // The first showing ended and the application must end.
@@ -93,6 +133,15 @@ private:
     void notifyParent();
     void installHooks();
     void clearHooks();
+    void fillDataInfo();
+    void releaseDataset();
+    void showProgress(const QString& caption, const QString& text);
+    void closeProgress();
+    bool datasetAccepted();
+    bool fileAccepted();
+    void finish();
+    TDataSentakuListCtl& dataList();
+    TDataInfomation& dataInfo();
 
     TProcessLauncher& m_launcher;
     TDM* m_dm = nullptr;
@@ -105,10 +154,11 @@ private:
     bool m_firstShown = false;
     bool m_parentNotified = false;
     bool m_closingItself = false;
-    std::unique_ptr<TComDataExport> m_export;
+    std::unique_ptr<TSyotokuzeiGenkaDataExport> m_export;
     std::string m_previousDataPath;
     std::string m_initMessage;
     std::string m_documents;
+    std::string m_programFolder;  // where progress.avi lies
 
     TxWizard* m_wizard = nullptr;
     QPushButton* Button1 = nullptr;  // Back
@@ -124,6 +174,10 @@ private:
     QPointer<QLineEdit> Edit4a;
     QPointer<QToolButton> BitBtn4a;
     QPlainTextEdit* Memo5b = nullptr;
+    QPushButton* btnPreview = nullptr;  // "内容確認"
+    std::unique_ptr<TDataSentakuListCtl> m_dataList;
+    std::unique_ptr<TDataInfomation> m_dataInfo;
+    bool m_damaged = false;
     TxAnimeProgressDialog* xAnimeProgressDialog1 = nullptr;
 };
 

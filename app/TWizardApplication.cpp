@@ -57,7 +57,8 @@ bool TWizardApplication::DisplayAvailable() {
 }
 
 int TWizardApplication::Run(const std::vector<std::string>& arguments,
-                            const std::string& programFile) {
+                            const std::string& programFile,
+                            const TFormRegistration& registerForms) {
     QApplication::setApplicationName(QStringLiteral("soranis-rendo"));
     QApplication::setApplicationDisplayName(QString::fromUtf8(kTitle));
     TMessageBox2::LoadJapaneseTranslation();
@@ -94,6 +95,9 @@ int TWizardApplication::Run(const std::vector<std::string>& arguments,
     // The application owns the data module and the launcher; the window is
     // destroyed before them, so that it can still log off and tell its parent.
     TProcessLauncher launcher;
+    if (registerForms) {
+        registerForms(launcher);
+    }
     std::unique_ptr<TDM> dm;
     int result = TForm1::kNotCompleted;
     {

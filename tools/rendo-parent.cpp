@@ -12,6 +12,12 @@
 // disabled while it ran, enabled again, one message with the word and a
 // result equal to its exit code. --bogus-window hands the wizard a window id
 // that does not exist (the wizard must run and end all the same).
+//
+// While the wizard runs another window ("another program") is made active, so
+// that when the wizard has gone the window manager would give the focus back
+// to that one: "foreground: parent" at the end shows that the wizard asked for
+// the parent to come to the front (_NET_ACTIVE_WINDOW), not the focus falling
+// back by itself.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -217,6 +223,42 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    const Atom activeAtom = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+    const Window root = RootWindow(d, screen);
+    Window other = 0;
+    // Another program's window, made active as a pager would ask for it.
+    auto activateOther = [&] {
+        other = XCreateSimpleWindow(d, root, 520, 40, 300, 100, 1, BlackPixel(d, screen),
+                                    WhitePixel(d, screen));
+        XStoreName(d, other, "another program");
+        XMapWindow(d, other);
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = other;
+        request.xclient.message_type = activeAtom;
+        request.xclient.format = 32;
+        request.xclient.data.l[0] = 2;  // source: a pager
+        request.xclient.data.l[1] = CurrentTime;
+        XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+        XFlush(d);
+    };
+    auto activeWindow = [&]() -> Window {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        Window active = 0;
+        if (XGetWindowProperty(d, root, activeAtom, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                               &after, &data) == Success &&
+            data) {
+            if (count == 1 && format == 32) {
+                active = *reinterpret_cast<Window*>(data);
+            }
+            XFree(data);
+        }
+        return active;
+    };
+
     bool disabledSeen = false;
     bool enabledAgain = false;
     bool enabled = true;
@@ -235,6 +277,9 @@ int main(int argc, char** argv) {
                 std::printf("%s\n", enabled ? "enabled" : "disabled");
                 if (!enabled) {
                     disabledSeen = true;
+                    if (!other) {
+                        activateOther();
+                    }
                 } else if (disabledSeen) {
                     enabledAgain = true;
                 }
@@ -271,6 +316,17 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::printf("exit %d\n", *exitCode);
+    // The window manager acts on the request in its own time.
+    Window active = activeWindow();
+    for (int i = 0; i < 100 && active != w; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        XSync(d, False);
+        pump();
+        active = activeWindow();
+    }
+    std::printf("foreground: %s\n", active == w       ? "parent"
+                                    : active == other ? "another program"
+                                                      : "none of ours");
 
     bool ok = true;
     auto broken = [&](const char* why) {
@@ -296,6 +352,9 @@ int main(int argc, char** argv) {
     }
     if (ok) {
         std::printf("contract: ok\n");
+    }
+    if (other) {
+        XDestroyWindow(d, other);
     }
     XFreeGC(d, gc);
     XDestroyWindow(d, w);

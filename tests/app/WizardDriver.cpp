@@ -5,9 +5,10 @@
 //   cancel        log on, press Cancel and answer Yes      (result 1)
 //   closebox      log on, close the window by its close box (result 1)
 //   logon-cancel  cancel the logon dialog                   (result 2)
-//   created       log on, put RENDO_DRIVER_FILE where the parent asked for
-//                 the file and finish with result 0, as the finishing step
-//                 does once it has written the file
+//   created       log on, choose the dataset in RENDO_DRIVER_DATASET (the
+//                 data selection dialog is a script here), go on to the
+//                 summary and finish: the real finishing writes the file
+//                 where the parent asked for it                (result 0)
 //   wait          log on, make the file RENDO_DRIVER_MARKER and wait (for a
 //                 signal that ends the wizard)
 // Without a parent it runs the wizard just the same (offscreen, for the tests
@@ -22,12 +23,30 @@
 
 #include "app/TForm1.h"
 #include "app/TWizardApplication.h"
+#include "dialogs/IProcessForm.h"
+#include "dialogs/TProcessLauncher.h"
 #include "platform/AtomicFile.h"
+#include "platform/FrameworkSettings.h"
 #include "platform/MessageDialog.h"
 
 using namespace rendo;
 
 namespace {
+
+// The data selection dialog as a script: it chooses RENDO_DRIVER_DATASET.
+struct TScriptedSelection : QObject, IProcessForm {
+    int Execute(bool) override {
+        deleteLater();
+        const char* folder = std::getenv("RENDO_DRIVER_DATASET");
+        if (!folder || !*folder) {
+            return 2;
+        }
+        platform::frameworkSettings().Sys.CurrentDataPath = folder;
+        return 1;
+    }
+    void SetParams(const std::vector<std::string>&) override {}
+    static QObject* Create() { return new TScriptedSelection; }
+};
 
 void act(const std::string& scenario, QTimer* timer) {
     if (QWidget* modal = QApplication::activeModalWidget()) {
@@ -56,13 +75,11 @@ void act(const std::string& scenario, QTimer* timer) {
             const char* marker = std::getenv("RENDO_DRIVER_MARKER");
             platform::writeFileAtomically(marker ? marker : "", "logged on\n");
         } else if (scenario == "created") {
-            const char* source = std::getenv("RENDO_DRIVER_FILE");
-            const auto bytes = platform::readFileBytes(source ? source : "");
-            if (bytes) {
-                platform::writeFileAtomically(form->Arguments().outputFile, *bytes);
-                form->SetResultCode(TForm1::kCreated);
-            }
-            form->CloseWizard();
+            auto* next = form->findChild<QPushButton*>("Button2");
+            next->click();  // page2
+            form->findChild<QPushButton*>("btnDataSentaku")->click();
+            next->click();  // the summary (a parent has no file page)
+            next->click();  // 完了: the file is written, the window closes
         }
         return;
     }
@@ -83,7 +100,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         arguments.push_back(argv[i]);
     }
-    const int result = TWizardApplication::Run(arguments, RENDO_BIN_DIR "/soranis-rendo");
+    const int result = TWizardApplication::Run(
+        arguments, RENDO_BIN_DIR "/soranis-rendo", [](TProcessLauncher& launcher) {
+            launcher.RegisterProcessForm(&TScriptedSelection::Create, "HmDataSenkaku");
+        });
     for (const std::string& text : messages.texts()) {
         std::fprintf(stderr, "message: %s\n", text.c_str());
     }

@@ -12,13 +12,30 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <QTableWidget>
+#include <deque>
+#include <sstream>
+
+#include "app/TCommandLineExport.h"
 #include "app/TForm1.h"
+#include "app/TIntermediateFileSummary.h"
 #include "app/TLaunchArguments.h"
+#include "app/TSchedulePreview.h"
 #include "app/TWizardApplication.h"
+#include "app/TWizardSummary.h"
+#include "controls/TSaveDialog.h"
+#include "controls/TxAnimeProgressDialog.h"
 #include "controls/TxWizard.h"
+#include "depreciation/TACCINF.h"
+#include "depreciation/Wareki.h"
+#include "dialogs/IProcessForm.h"
+#include "dialogs/TProcessLauncher.h"
+#include "export/TComDataExport.h"
+#include "platform/AtomicFile.h"
 #include "platform/FrameworkSettings.h"
 #include "platform/MessageDialog.h"
 #include "platform/NamedMutex.h"
+#include "platform/Paths.h"
 #include "tests/app/TestInstallation.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
@@ -183,11 +200,10 @@ TEST_F(Wizard, ItShowsItsPagesAndCancelEndsItCancelled) {
         intro = form->findChild<QPlainTextEdit*>("Memo1a")->toPlainText();
         EXPECT_EQ(form->size(), QSize(677, 439));
         EXPECT_EQ(platform::frameworkSettings().Sys.OperatorCode, 100000012);
-        auto* next = form->findChild<QPushButton*>("Button2");
-        for (const QString& page : pages) {
-            EXPECT_EQ(form->Wizard1()->ActivePage(), page);
-            test::saveScreenshot(form, QStringLiteral("wizard-") + page);
-            next->click();
+        // Each page as it first looks (leaving page2 and page4 has its checks).
+        for (int i = 0; i < pages.size(); ++i) {
+            form->Wizard1()->SetPageIndex(i);
+            test::saveScreenshot(form, QStringLiteral("wizard-") + pages[i]);
         }
         m_messages.answer(MsgResult::No);
         m_messages.answer(MsgResult::Yes);
@@ -223,6 +239,415 @@ TEST_F(Wizard, StartedByAParentItHasNoFilePageAndItsCloseBoxCancels) {
     EXPECT_EQ(pages, (QStringList{"page1", "page2", "page5"}));
     EXPECT_EQ(intro,
               "『Corvale財務』から『所得税のソラニス（減価償却）』へデータの連動をおこないます。");
+}
+
+}  // namespace
+
+namespace {
+
+using std::chrono::day;
+using std::chrono::month;
+using std::chrono::year;
+
+Date ymd(int y, unsigned m, unsigned d) {
+    return Date{year{y}, month{m}, day{d}};
+}
+
+TEST(WizardSummary, DatesInEveryPatternWesternAndEra) {
+    InstallBuiltInEras();
+    struct Case {
+        Date date;
+        const char* pattern;
+        bool era;
+        const char* text;
+    };
+    const std::vector<Case> cases{
+        {ymd(2015, 4, 1), "yyyy年m月d日", false, "2015年 4月 1日"},
+        {ymd(2016, 3, 31), "yyyy年m月d日", false, "2016年 3月31日"},
+        {ymd(2015, 4, 1), "yyyy年m月", false, "2015年 4月"},
+        {ymd(2005, 12, 1), "yy年m月", false, "05年12月"},
+        {ymd(2015, 4, 1), "yyyy年m月d日", true, "平成 27年 4月 1日"},
+        {ymd(2019, 5, 1), "yyyy年m月d日", true, "令和  1年 5月 1日"},
+        {ymd(2019, 4, 30), "yyyy年m月", true, "平成 31年 4月"},
+        {ymd(2024, 12, 31), "yy年m月", true, "令和  6年12月"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TWizardSummary::DateText(c.date, c.pattern, c.era), c.text) << c.text;
+    }
+}
+
+TEST(WizardSummary, ParticularsAndSummaryLines) {
+    InstallBuiltInEras();
+    TACCINF basics;
+    basics.DATATYPE = 2;
+    basics.DataTypeName = "個人";
+    basics.CodeTypeName = "一般";
+    basics.SHOUGOU = "山田太郎";
+    basics.NENDO = 6;
+    basics.KISHU = ymd(2015, 4, 1);
+    basics.KIMATU = ymd(2016, 3, 31);
+    EXPECT_EQ(TWizardSummary::ParticularRows(basics, false),
+              (std::vector<std::string>{"データ区分=個人／一般", "データ名=山田太郎",
+                                        "会計年度=6期", "会計期間=2015/04/01 ～ 2016/03/31"}));
+    basics.DATATYPE = 1;
+    basics.DataTypeName = "法人";
+    basics.CodeTypeName = "";
+    EXPECT_EQ(TWizardSummary::ParticularRows(basics, true),
+              (std::vector<std::string>{"データ区分=法人", "会社名=山田太郎", "会計年度=6期",
+                                        "会計期間=H 27/04/01 ～ H 28/03/31"}));
+
+    struct Case {
+        int fiscalYear;
+        bool era, fromParent;
+        std::string field;
+        std::vector<std::string> lines;
+        std::string exportFile;
+    };
+    const std::vector<Case> cases{
+        {6,
+         true,
+         false,
+         "test.xml",
+         {"【連動元情報】", " 会社名        : 山田太郎", " 会計年度      : 6 期",
+          " 会計期間      : 平成 27年 4月 1日 ～ 平成 28年 3月31日", "", "【中間ﾌｧｲﾙ】",
+          " /home/keiri/文書/test.xml"},
+         "/home/keiri/文書/test.xml"},
+        {0,
+         false,
+         false,
+         "/srv/rendo/st14.xml",
+         {"【連動元情報】", " 会社名        : 山田太郎", " 会計年度      : - 期",
+          " 会計期間      : 2015年 4月 1日 ～ 2016年 3月31日", "", "【中間ﾌｧｲﾙ】",
+          " /srv/rendo/st14.xml"},
+         "/srv/rendo/st14.xml"},
+        // A parent named the file; the field is not there.
+        {6,
+         false,
+         true,
+         "",
+         {"【連動元情報】", " 会社名        : 山田太郎", " 会計年度      : 6 期",
+          " 会計期間      : 2015年 4月 1日 ～ 2016年 3月31日"},
+         "/from/parent.xml"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exportFile);
+        struct TExport : TComDataExport {
+            using TComDataExport::TComDataExport;
+            void ExportData(TXmlSaveDoc&) override {}
+        };
+        platform::resetFrameworkSettings();
+        test::TempDir home;
+        test::ScopedEnv common("RENDO_COMMON_APPDATA", home.path());
+        TExport exporter("/from/parent.xml", 3);
+        exporter.LeaveTargetSettingsAsTheyAre();
+        exporter.KomonsakiName = "山田太郎";
+        exporter.FiscalYearNo = c.fiscalYear;
+        exporter.PeriodFrom = ymd(2015, 4, 1);
+        exporter.PeriodTo = ymd(2016, 3, 31);
+        EXPECT_EQ(TWizardSummary::Build(exporter, c.era, c.fromParent, c.field, "/home/keiri/文書"),
+                  c.lines);
+        EXPECT_EQ(exporter.ExportFile, c.exportFile);
+    }
+}
+
+// The data selection dialog as a script: each launch takes the next folder
+// ("" answers Cancel) and records its parameter lines.
+struct TScriptedSelection : QObject, IProcessForm {
+    static inline std::deque<std::string> choices;
+    static inline std::vector<std::vector<std::string>> launches;
+
+    int Execute(bool modal) override {
+        deleteLater();
+        EXPECT_TRUE(modal);
+        if (choices.empty()) {
+            ADD_FAILURE() << "the data selection opened once more than scripted";
+            return 2;
+        }
+        const std::string folder = choices.front();
+        choices.pop_front();
+        if (folder.empty()) {
+            return 2;  // cancelled: CurrentDataPath as it was
+        }
+        platform::frameworkSettings().Sys.CurrentDataPath = folder;
+        return 1;
+    }
+    void SetParams(const std::vector<std::string>& lines) override { launches.push_back(lines); }
+
+    static QObject* Create() { return new TScriptedSelection; }
+    static void Register(TProcessLauncher& launcher) {
+        launcher.RegisterProcessForm(&TScriptedSelection::Create, "HmDataSenkaku");
+    }
+};
+
+std::string datasetFolder(int rec) {
+    char name[16];
+    std::snprintf(name, sizeof name, "data/%04d", rec);
+    return platform::joinPath(test::TestInstallation::Shared().dataDir, name);
+}
+
+std::string bytesOf(const std::string& path) {
+    const auto bytes = platform::readFileBytes(path);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+QStringList rowsOf(QTableWidget* list) {
+    QStringList rows;
+    for (int r = 0; r < list->rowCount(); ++r) {
+        rows << list->item(r, 0)->text() + "=" + list->item(r, 1)->text();
+    }
+    return rows;
+}
+
+class WizardRoad : public Wizard {
+protected:
+    WizardRoad() {
+        TScriptedSelection::choices.clear();
+        TScriptedSelection::launches.clear();
+    }
+    static int run(const std::vector<std::string>& arguments = {}) {
+        return TWizardApplication::Run(arguments, kProgram, &TScriptedSelection::Register);
+    }
+    static QPushButton* button(TForm1* form, const char* name) {
+        return form->findChild<QPushButton*>(name);
+    }
+};
+
+// The whole road by hand: log on, choose the sample individual, see its
+// particulars, choose a file, read the summary, look at the preview (and its
+// PDF), finish; the file equals the command-line export's for the same
+// dataset, and the progress window kept its event loop turning meanwhile.
+TEST_F(WizardRoad, AWholeRoadByHandWritesTheCommandLinesFile) {
+    logOnWhenAsked("12", "tanto");
+    TScriptedSelection::choices = {datasetFolder(1)};
+    QStringList particulars;
+    QString summary;
+    std::vector<std::string> beforeChoice;
+    int ticksWhileFinishing = 0;
+    std::optional<TIntermediateFileSummary> previewed;
+    const std::string pdf = m_dir.file("schedule.pdf");
+    whenWizardShown([&](TForm1* form) {
+        auto* next = button(form, "Button2");
+        next->click();  // page1 -> page2
+        EXPECT_EQ(form->Wizard1()->ActivePage(), "page2");
+        next->click();  // no dataset yet
+        EXPECT_EQ(form->Wizard1()->ActivePage(), "page2");
+        beforeChoice = m_messages.texts();
+        button(form, "btnDataSentaku")->click();
+        particulars = rowsOf(form->findChild<QTableWidget*>("listDataInfo"));
+        test::saveScreenshot(form, QStringLiteral("wizard-road-page2"));
+        next->click();
+        ASSERT_EQ(form->Wizard1()->ActivePage(), "page4");
+        auto* field = form->findChild<QLineEdit*>("Edit4a");
+        m_messages.clear();
+        for (const char* refused : {"", "/srv/", "/st14.xml"}) {
+            field->setText(QString::fromUtf8(refused));
+            next->click();
+            EXPECT_EQ(form->Wizard1()->ActivePage(), "page4") << refused;
+        }
+        const std::vector<std::string> fileRefusals = m_messages.texts();
+        EXPECT_EQ(fileRefusals.size(), 3u);
+        EXPECT_EQ(fileRefusals.back(),
+                  "ｼｽﾃﾑﾄﾞﾗｲﾌﾞ(/)直下にﾌｧｲﾙは指定できません。\n"
+                  "別のﾄﾞﾗｲﾌﾞまたはﾌｫﾙﾀﾞを指定してから[次へ]をｸﾘｯｸしてください。\n");
+        TSaveDialog::SetNextFileName(std::nullopt);  // the browse button, cancelled
+        form->findChild<QToolButton*>("BitBtn4a")->click();
+        EXPECT_EQ(TSaveDialog::LastOptions().title, "中間ﾌｧｲﾙの指定");
+        field->setText(QStringLiteral("st14.xml"));
+        test::saveScreenshot(form, QStringLiteral("wizard-road-page4"));
+        next->click();
+        ASSERT_EQ(form->Wizard1()->ActivePage(), "page5");
+        summary = form->findChild<QPlainTextEdit*>("Memo5b")->toPlainText();
+        test::saveScreenshot(form, QStringLiteral("wizard-road-page5"));
+
+        test::onNextModal(
+            [&](QWidget* modal) {
+                auto* preview = qobject_cast<TSchedulePreview*>(modal);
+                ASSERT_NE(preview, nullptr);
+                previewed = preview->Summary();
+                EXPECT_EQ(preview->Table()->rowCount(), int(preview->Summary().Rows.size()) + 1);
+                test::saveScreenshot(preview, QStringLiteral("wizard-road-preview"));
+                EXPECT_TRUE(preview->SaveAsPdf(QString::fromStdString(pdf)));
+                test::saveImage(preview->FirstPageImage(),
+                                QStringLiteral("wizard-road-preview-pdf-page1"));
+                preview->accept();
+            },
+            60000);
+        button(form, "btnPreview")->click();
+
+        m_messages.clear();
+        auto* watch = new QTimer(form);
+        QObject::connect(watch, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (qobject_cast<TxProgressForm*>(w) && w->isVisible()) {
+                    if (ticksWhileFinishing++ == 0) {
+                        test::saveScreenshot(w, QStringLiteral("wizard-road-finishing"));
+                    }
+                }
+            }
+        });
+        watch->start(5);
+        next->click();  // 完了
+    });
+    EXPECT_EQ(run(), TForm1::kCreated);
+
+    EXPECT_EQ(
+        beforeChoice.back(),
+        "会計データの選択が行われていません。\n「データ選択を開く」ボタンを押して選択して下さい。");
+    ASSERT_EQ(TScriptedSelection::launches.size(), 1u);
+    EXPECT_EQ(TScriptedSelection::launches.front(),
+              (std::vector<std::string>{"SyoriType=3", "JyokenSet=1", "DataType=2", "CodeType=0",
+                                        "DataVerMajor=10", "FormStyle=2"}));
+    EXPECT_EQ(particulars, (QStringList{"データ区分=個人／一般", "データ名=山田太郎",
+                                        "会計年度=6期", "会計期間=2024/01/01 ～ 2024/12/31"}));
+    const std::string file = m_dir.file("st14.xml");
+    EXPECT_EQ(summary.toStdString(),
+              "【連動元情報】\n 会社名        : 山田太郎\n 会計年度      : 6 期\n"
+              " 会計期間      : 2024年 1月 1日 ～ 2024年12月31日\n\n【中間ﾌｧｲﾙ】\n " +
+                  file);
+    EXPECT_GT(ticksWhileFinishing, 0) << "the event loop turned while the file was written";
+    // What the ledger holds beyond the file is said before the file is used.
+    const std::string findings =
+        "会計期間より後に取得した資産 1 件は、この年度の中間ファイルに含めていません。\n";
+    EXPECT_EQ(m_messages.texts(),
+              (std::vector<std::string>{findings, "中間ファイルが作成されました。\n"}));
+
+    // The command line, same dataset, same operator.
+    test::ScopedEnv password("RENDO_PASSWORD", "tanto");
+    TCommandLineExport::TOptions options;
+    options.operatorCode = "12";
+    options.dataFolder = datasetFolder(1);
+    options.outputFile = m_dir.file("command-line.xml");
+    std::istringstream input;
+    std::ostringstream out;
+    platform::resetFrameworkSettings();
+    ASSERT_EQ(TCommandLineExport::Execute(options, kProgram, input, out), 0);
+    const std::string written = bytesOf(file);
+    ASSERT_FALSE(written.empty());
+    EXPECT_TRUE(written == bytesOf(options.outputFile)) << "compare " << file;
+
+    // The preview showed what the file holds.
+    ASSERT_TRUE(previewed.has_value());
+    const TIntermediateFileSummary held = TIntermediateFileSummary::Read(file);
+    EXPECT_EQ(previewed->ScheduleTsv(), held.ScheduleTsv());
+    EXPECT_EQ(previewed->Text(), held.Text());
+    const std::string pdfBytes = bytesOf(pdf);
+    EXPECT_EQ(pdfBytes.rfind("%PDF-", 0), 0u);
+    EXPECT_NE(pdfBytes.find("/Type /Page"), std::string::npos);
+}
+
+// Started by a parent: no file page, the summary ends with the period, no
+// success message; the file goes where the parent said.
+TEST_F(WizardRoad, StartedByAParentItWritesTheParentsFileSilently) {
+    logOnWhenAsked("12", "tanto");
+    TScriptedSelection::choices = {datasetFolder(1)};
+    QString summary;
+    whenWizardShown([&](TForm1* form) {
+        auto* next = button(form, "Button2");
+        next->click();
+        button(form, "btnDataSentaku")->click();
+        next->click();
+        ASSERT_EQ(form->Wizard1()->ActivePage(), "page5");
+        summary = form->findChild<QPlainTextEdit*>("Memo5b")->toPlainText();
+        test::saveScreenshot(form, QStringLiteral("wizard-road-parent-page5"));
+        m_messages.clear();
+        next->click();
+    });
+    const std::string file = m_dir.file("from-parent.xml");
+    EXPECT_EQ(run({"0,32868,3," + file}), TForm1::kCreated);
+    EXPECT_EQ(summary.toStdString(),
+              "【連動元情報】\n 会社名        : 山田太郎\n 会計年度      : 6 期\n"
+              " 会計期間      : 2024年 1月 1日 ～ 2024年12月31日");
+    // No success box; only what the ledger holds beyond the file.
+    ASSERT_EQ(m_messages.texts().size(), 1u);
+    EXPECT_EQ(m_messages.shown().front().type, platform::MsgType::Warning);
+    const TIntermediateFileSummary held = TIntermediateFileSummary::Read(file);
+    EXPECT_EQ(held.ClientName, "山田太郎");
+}
+
+// The datasets that the checks refuse, each with its question; Cancel leaves
+// the wizard without a dataset, OK opens the selection again.
+TEST_F(WizardRoad, RefusedDatasetsAskAndCancelLeavesNone) {
+    logOnWhenAsked("12", "tanto");
+    TScriptedSelection::choices = {datasetFolder(6), datasetFolder(3), datasetFolder(5), ""};
+    std::vector<std::string> shown;
+    QStringList afterCancel, corporation;
+    std::string pathAfterCancel;
+    whenWizardShown([&](TForm1* form) {
+        button(form, "Button2")->click();
+        m_messages.clear();
+        m_messages.answer(MsgResult::Ok);         // old version: choose again
+        m_messages.answer(MsgResult::Ok);         // no right: choose again
+        button(form, "btnDataSentaku")->click();  // ... and the corporation is connected
+        corporation = rowsOf(form->findChild<QTableWidget*>("listDataInfo"));
+        button(form, "Button2")->click();  // not an individual's
+        EXPECT_EQ(form->Wizard1()->ActivePage(), "page2");
+        button(form, "btnDataSentaku")->click();  // cancelled: the corporation again
+        shown = m_messages.texts();
+        afterCancel = rowsOf(form->findChild<QTableWidget*>("listDataInfo"));
+        pathAfterCancel = platform::frameworkSettings().Sys.CurrentDataPath;
+        m_messages.answer(MsgResult::Yes);
+        button(form, "btnCancel")->click();
+    });
+    EXPECT_EQ(run(), TForm1::kCancelled);
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(
+        shown[0],
+        "このプログラムで処理できるデータバージョンに達していません。\nデータバージョン:10.0.0"
+        "以降のデータを選択して下さい。\n\nデータ選択画面を開き、別のデータを選択しますか？\n");
+    EXPECT_EQ(
+        shown[1],
+        "このデータを扱う権限がありません。\nデータ選択画面を開き、別のデータを選択しますか？\n");
+    EXPECT_EQ(
+        shown[2],
+        "指定された会計データは個人データではありません。\nもう一度、選びなおしてください。\n");
+    EXPECT_EQ(corporation.value(0), "データ区分=法人");
+    EXPECT_EQ(afterCancel, corporation) << "cancel on the first pass keeps the chosen dataset";
+    EXPECT_EQ(pathAfterCancel, datasetFolder(5));
+}
+
+TEST_F(WizardRoad, TheVersionQuestionCancelledLeavesNoDataset) {
+    logOnWhenAsked("12", "tanto");
+    TScriptedSelection::choices = {datasetFolder(6)};
+    int rows = -1;
+    std::string path = "unset";
+    whenWizardShown([&](TForm1* form) {
+        button(form, "Button2")->click();
+        m_messages.answer(MsgResult::Cancel);
+        button(form, "btnDataSentaku")->click();
+        rows = form->findChild<QTableWidget*>("listDataInfo")->rowCount();
+        path = platform::frameworkSettings().Sys.CurrentDataPath;
+        EXPECT_FALSE(form->DatasetConnected());
+        m_messages.answer(MsgResult::Yes);
+        button(form, "btnCancel")->click();
+    });
+    EXPECT_EQ(run(), TForm1::kCancelled);
+    EXPECT_EQ(rows, 0);
+    EXPECT_EQ(path, "");
+}
+
+// A file that cannot be written is never a success: the failure messages,
+// result 2, no file and no temporary file left behind.
+TEST_F(WizardRoad, AFileThatCannotBeWrittenEndsNotCompleted) {
+    logOnWhenAsked("12", "tanto");
+    TScriptedSelection::choices = {datasetFolder(1)};
+    const std::string missing = m_dir.file("no-such-folder/st14.xml");
+    whenWizardShown([&](TForm1* form) {
+        auto* next = button(form, "Button2");
+        next->click();
+        button(form, "btnDataSentaku")->click();
+        next->click();
+        form->findChild<QLineEdit*>("Edit4a")->setText(QString::fromStdString(missing));
+        next->click();
+        ASSERT_EQ(form->Wizard1()->ActivePage(), "page5");
+        m_messages.clear();
+        next->click();
+    });
+    EXPECT_EQ(run(), TForm1::kNotCompleted);
+    const std::vector<std::string> texts = m_messages.texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(m_messages.shown()[0].type, platform::MsgType::Error);
+    EXPECT_EQ(texts[1], "中間ファイルの作成に失敗しました。\n");
+    EXPECT_FALSE(platform::dirExists(m_dir.file("no-such-folder")));
 }
 
 }  // namespace

@@ -39,13 +39,16 @@ export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 0700 -p "$XDG_RUNTIME_DIR"
 export XDG_DOCUMENTS_DIR="$work"
 
+# The sample individual's dataset of the test installation.
+dataset="$(ls -d "$installation"/common/*/data/0001 | head -1)"
+
 failures=0
 # scenario, expected result, extra parent options
 check() {
     local scenario="$1" expected="$2"
     shift 2
     local out="$work/$scenario.out"
-    if RENDO_DRIVER_SCENARIO="$scenario" RENDO_DRIVER_FILE="$golden" \
+    if RENDO_DRIVER_SCENARIO="$scenario" RENDO_DRIVER_DATASET="$dataset" \
         "$bin/rendo-parent" --wizard "$bin/wizard_driver" --message 32868 --word 3 "$@" \
         >"$out" 2>"$work/$scenario.err"; then
         status=0
@@ -53,7 +56,8 @@ check() {
         status=$?
     fi
     if [ "$status" -ne 0 ] || ! grep -qx "exit $expected" "$out" ||
-        { [ "${1:-}" != "--bogus-window" ] && ! grep -qx "message 32868 word 3 result $expected" "$out"; }; then
+        { [ "${1:-}" != "--bogus-window" ] && ! grep -qx "message 32868 word 3 result $expected" "$out"; } ||
+        { [ "${1:-}" != "--bogus-window" ] && ! grep -qx "foreground: parent" "$out"; }; then
         echo "FAILED: $scenario (parent exit $status)"
         cat "$out" "$work/$scenario.err"
         failures=$((failures + 1))
@@ -68,6 +72,14 @@ check cancel 1
 check closebox 1
 check created 0 --file "$work/st14.xml"
 grep -q "^file: 顧問先 山田太郎" "$work/created.out" || { echo "FAILED: file not read back"; failures=$((failures + 1)); }
+# The real finishing wrote the schedule the command-line export writes (the
+# header differs only where the parent's function id asks for another BASIC
+# layout). The file is one line: compare from <DATA on.
+if ! cmp <(LC_ALL=C sed 's/.*<DATA/<DATA/' "$work/st14.xml") <(LC_ALL=C sed 's/.*<DATA/<DATA/' "$golden") ||
+    ! grep -q '<DATA' "$work/st14.xml"; then
+    echo "FAILED: the schedule differs from $golden"
+    failures=$((failures + 1))
+fi
 check cancel 1 --bogus-window
 
 echo "$((5 - failures)) passed, $failures failed"

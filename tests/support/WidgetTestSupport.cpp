@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QPixmap>
 #include <QPointer>
 #include <QThread>
@@ -13,14 +14,28 @@
 
 namespace rendo::test {
 
-QString saveScreenshot(QWidget* window, const QString& name) {
+namespace {
+
+QString screenshotPath(const QString& name) {
     const QByteArray folder = qgetenv("RENDO_SCREENSHOT_DIR");
     const QString dir =
         folder.isEmpty() ? QStringLiteral(RENDO_SCREENSHOT_DIR) : QString::fromLocal8Bit(folder);
     QDir().mkpath(dir);
-    const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
+    return QDir(dir).filePath(name + QStringLiteral(".png"));
+}
+
+}  // namespace
+
+QString saveScreenshot(QWidget* window, const QString& name) {
+    const QString path = screenshotPath(name);
     QApplication::processEvents();
     window->grab().save(path);
+    return path;
+}
+
+QString saveImage(const QImage& image, const QString& name) {
+    const QString path = screenshotPath(name);
+    image.save(path);
     return path;
 }
 

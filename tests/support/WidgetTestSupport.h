@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+class QImage;
 class QWidget;
 
 namespace rendo::test {
@@ -10,6 +11,8 @@ namespace rendo::test {
 // Saves a picture of a window into the build's screenshots folder
 // ($RENDO_SCREENSHOT_DIR, else build/screenshots) as NAME.png; returns the file's path.
 QString saveScreenshot(QWidget* window, const QString& name);
+// Saves a picture drawn by the program (a printed page) the same way.
+QString saveImage(const QImage& image, const QString& name);
 
 // Runs `act` on the next modal window that opens (polled from the event loop
 // while the code under test waits in its own modal loop), then closes it if

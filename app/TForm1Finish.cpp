@@ -1,0 +1,254 @@
+// Leaving the wizard's pages (the dataset acceptance, the file check), the
+// summary, finishing under the progress window, and the schedule preview.
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "app/TBackgroundWork.h"
+#include "app/TDatasetAcceptance.h"
+#include "app/TForm1.h"
+#include "app/TIntermediateFileSummary.h"
+#include "app/TIntermediateFileWriting.h"
+#include "app/TPreviewFolder.h"
+#include "app/TSchedulePreview.h"
+#include "app/TWizardSummary.h"
+#include "controls/TSaveDialog.h"
+#include "controls/TxAnimeProgressDialog.h"
+#include "controls/TxWizard.h"
+#include "data/TDM.h"
+#include "depreciation/TACCINF.h"
+#include "export/EDataExportError.h"
+#include "export/TIntermediateFileTarget.h"
+#include "export/TSyotokuzeiGenkaDataExport.h"
+#include "platform/FrameworkSettings.h"
+#include "platform/MessageDialog.h"
+#include "platform/Paths.h"
+#include "platform/StringUtil.h"
+
+namespace rendo {
+
+using platform::frameworkSettings;
+using platform::MsgType;
+using platform::showMessage;
+
+namespace {
+
+// The hourglass while the file is made; the default cursor on every way out.
+class TWaitCursor {
+public:
+    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
+// An export error as the wizard tells it: message, detail; codes 6 and 16
+// are notices (information), the others failures (error). True for a notice.
+bool tellExportError(const EDataExportError& e) {
+    const bool notice = e.Code == 16 || e.Code == 6;
+    showMessage(std::string(e.what()) + "\n" + e.Detail + "\n",
+                notice ? MsgType::Information : MsgType::Error);
+    return notice;
+}
+
+}  // namespace
+
+void TForm1::Wizard1NextClicking(QObject* /*sender*/, bool /*finalState*/, bool& allowChange) {
+    allowChange = false;
+    const QString page = m_wizard->ActivePage();
+    if (page == QLatin1String("page2")) {
+        if (!datasetAccepted()) {
+            return;
+        }
+        // The depreciation rounding of the dataset came with its basics.
+        if (m_arguments.fromParent) {
+            BuildSummary();
+        }
+    } else if (page == QLatin1String("page4")) {
+        if (!m_arguments.fromParent) {
+            if (!fileAccepted()) {
+                return;
+            }
+            BuildSummary();
+        }
+    }
+    allowChange = true;
+}
+
+void TForm1::Wizard1NextClick(QObject* /*sender*/, bool finalState) {
+    if (finalState) {
+        finish();
+    }
+}
+
+void TForm1::Wizard1PageChanged() {
+    if (m_wizard->ActivePage() == QLatin1String("page2") && listDataInfo->rowCount() == 0) {
+        btnDataSentaku->setFocus();
+    }
+}
+
+bool TForm1::datasetAccepted() {
+    if (platform::trim(frameworkSettings().Sys.CurrentDataPath).empty() ||
+        listDataInfo->rowCount() == 0) {
+        showMessage(
+            "会計データの選択が行われていません。\n「データ選択を開く」ボタンを押して選択して下さい"
+            "。",
+            MsgType::Warning);
+        btnDataSentaku->setFocus();
+        return false;
+    }
+    m_export->TakeDatasetBasics(accInf());
+    const TDatasetCheck kind = TDatasetAcceptance::CheckKind(m_export->DataType);
+    if (!kind.Accepted()) {
+        showMessage(kind.Message + "\n", MsgType::Warning);
+        return false;
+    }
+    return true;
+}
+
+bool TForm1::fileAccepted() {
+    const std::string field = Edit4a->text().toStdString();
+    auto refuse = [this](const std::string& text) {
+        showMessage(text, MsgType::Warning);
+        Button2->setText(m_wizard->NextButtonCap);
+        return false;
+    };
+    if (field.empty() || platform::extractFileName(field).empty()) {
+        return refuse("中間ﾌｧｲﾙが指定されていません。\n指定してから[次へ]をｸﾘｯｸしてください。\n");
+    }
+    // Where the file goes: a relative name under the documents folder.
+    const std::string path = TWizardSummary::ExportPathOf(field, m_documents);
+    if (!m_systemDrive.empty() && platform::withTrailingDelimiter(platform::extractFileDir(path)) ==
+                                      platform::withTrailingDelimiter(m_systemDrive)) {
+        return refuse("ｼｽﾃﾑﾄﾞﾗｲﾌﾞ(" + m_systemDrive +
+                      ")直下にﾌｧｲﾙは指定できません。\n"
+                      "別のﾄﾞﾗｲﾌﾞまたはﾌｫﾙﾀﾞを指定してから[次へ]をｸﾘｯｸしてください。\n");
+    }
+    // The output rule that finishing applies again: never a database, a file
+    // inside the data folders, or a file that is not an earlier intermediate
+    // file. Said here, before the work, rather than after it.
+    const TIntermediateFileTarget target =
+        TIntermediateFileTarget::Check(path, m_export->ProtectedFolders());
+    if (!target.Accepted) {
+        return refuse(target.Message + "\n" + path + "\n");
+    }
+    return true;
+}
+
+void TForm1::BitBtn4aClick() {
+    TSaveDialog::TOptions options;
+    options.title = QStringLiteral("中間ﾌｧｲﾙの指定");
+    options.folder = QString::fromStdString(m_documents);
+    options.filter =
+        TSaveDialog::QtFilter(QStringLiteral("中間ﾌｧｲﾙ (*.xml)|*.XML|すべてのﾌｧｲﾙ(*.*)|*.*"));
+    options.defaultSuffix = QStringLiteral("xml");
+    const std::string field = Edit4a->text().toStdString();
+    if (!field.empty() && platform::fileExists(TWizardSummary::ExportPathOf(field, m_documents))) {
+        options.proposedName = Edit4a->text();
+    }
+    if (const std::optional<QString> chosen = TSaveDialog::GetSaveFileName(this, options)) {
+        Edit4a->setText(*chosen);
+    }
+}
+
+void TForm1::BuildSummary() {
+    const std::vector<std::string> lines =
+        TWizardSummary::Build(*m_export, frameworkSettings().EraDates, m_arguments.fromParent,
+                              Edit4a ? Edit4a->text().toStdString() : std::string(), m_documents);
+    Memo5b->setPlainText(QString::fromStdString(platform::join(lines, "\n")));
+}
+
+void TForm1::finish() {
+    showProgress(QStringLiteral("連動データの作成中"), QStringLiteral("連動データの作成中です…"));
+    int status = kFinishFailed;
+    {
+        const TWaitCursor hourglass;
+        status = CreateExportFile();
+        closeProgress();
+    }
+    switch (status) {
+        case kFinishCreated:
+            if (const std::string findings = m_export->FindingsText(); !findings.empty()) {
+                showMessage(findings, MsgType::Warning);
+            }
+            if (!m_arguments.fromParent) {
+                showMessage("中間ファイルが作成されました。\n", MsgType::Information);
+            }
+            m_resultCode = kCreated;
+            CloseWizard();
+            break;
+        case kFinishStopped:
+            m_resultCode = kCancelled;
+            break;
+        default:
+            showMessage("中間ファイルの作成に失敗しました。\n", MsgType::Error);
+            m_resultCode = kNotCompleted;
+            CloseWizard();
+            break;
+    }
+}
+
+int TForm1::CreateExportFile() {
+    try {
+        TBackgroundWork::Run([this] {
+            TIntermediateFileWriting writing(*m_export, *m_dm);
+            writing.Build();
+            writing.Save();
+        });
+    } catch (const EDataExportError& e) {
+        xAnimeProgressDialog1->SetAnimation(false);
+        return tellExportError(e) ? kFinishStopped : kFinishFailed;
+    } catch (const std::exception& e) {
+        // A full disk, a folder that cannot be written, a database that went
+        // away: never a success. Nothing was put in place.
+        xAnimeProgressDialog1->SetAnimation(false);
+        showMessage(std::string(e.what()) + "\n", MsgType::Error);
+        return kFinishFailed;
+    }
+    return kFinishCreated;
+}
+
+void TForm1::ShowSchedulePreview() {
+    std::optional<TPreviewFolder> folder;
+    std::string path;
+    showProgress(QStringLiteral("内容確認"), QStringLiteral("減価償却費を計算しています…"));
+    try {
+        const TWaitCursor hourglass;
+        folder.emplace();
+        path = folder->file("preview.xml");
+        TBackgroundWork::Run([this, &path] {
+            TIntermediateFileWriting writing(*m_export, *m_dm);
+            writing.Build(path);
+            writing.Save();
+        });
+    } catch (const EDataExportError& e) {
+        xAnimeProgressDialog1->SetAnimation(false);
+        closeProgress();
+        tellExportError(e);
+        return;
+    } catch (const std::exception& e) {
+        xAnimeProgressDialog1->SetAnimation(false);
+        closeProgress();
+        showMessage(std::string(e.what()) + "\n", MsgType::Error);
+        return;
+    }
+    closeProgress();
+    TIntermediateFileSummary summary;
+    try {
+        summary = TIntermediateFileSummary::Read(path);
+    } catch (const std::exception& e) {
+        showMessage(std::string("中間ファイルを読み返せませんでした。\n") + e.what(),
+                    MsgType::Error);
+        return;
+    }
+    TSchedulePreview preview(std::move(summary), this);
+    if (const std::string findings = m_export->FindingsText(); !findings.empty()) {
+        preview.SetFindings(QString::fromStdString(findings).trimmed());
+    }
+    preview.exec();
+}
+
+}  // namespace rendo
