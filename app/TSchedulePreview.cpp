@@ -90,13 +90,22 @@ QStringList totalsOf(const TIntermediateFileSummary& s) {
 
 }  // namespace
 
+// The summary's lines keep their leading blanks (they align the colons).
+QString TSchedulePreview::summaryText() const {
+    QString text = q(m_summary.Text());
+    while (text.endsWith(QLatin1Char('\n'))) {
+        text.chop(1);
+    }
+    return text;
+}
+
 TSchedulePreview::TSchedulePreview(TIntermediateFileSummary summary, QWidget* parent)
     : QDialog(parent), m_summary(std::move(summary)) {
     setObjectName(QStringLiteral("TSchedulePreview"));
     setWindowTitle(QStringLiteral("内容確認 － 減価償却費の計算"));
     resize(980, 520);
     auto* layout = new QVBoxLayout(this);
-    auto* heading = new QLabel(q(m_summary.Text()).trimmed(), this);
+    auto* heading = new QLabel(summaryText(), this);
     heading->setObjectName(QStringLiteral("lblSummary"));
     layout->addWidget(heading);
     m_findings = new QLabel(this);

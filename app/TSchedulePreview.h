@@ -38,6 +38,7 @@ public:
 
 private:
     void buildTable();
+    QString summaryText() const;
     void printClicked();
     void pdfClicked();
     QTextDocument* document();

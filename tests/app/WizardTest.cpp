@@ -33,6 +33,7 @@
 #include "export/TComDataExport.h"
 #include "platform/AtomicFile.h"
 #include "platform/FrameworkSettings.h"
+#include "platform/IniFile.h"
 #include "platform/MessageDialog.h"
 #include "platform/NamedMutex.h"
 #include "platform/Paths.h"
@@ -648,6 +649,49 @@ TEST_F(WizardRoad, AFileThatCannotBeWrittenEndsNotCompleted) {
     EXPECT_EQ(m_messages.shown()[0].type, platform::MsgType::Error);
     EXPECT_EQ(texts[1], "中間ファイルの作成に失敗しました。\n");
     EXPECT_FALSE(platform::dirExists(m_dir.file("no-such-folder")));
+}
+
+// The verification installed as DataCheckHook: a dataset whose database is
+// damaged is reported (unless quiet), its information file marked damaged,
+// and a damaged dataset is never sent back to a share. On an installation of
+// its own, since the dataset is spoilt for good.
+TEST_F(WizardRoad, ADamagedDatasetIsReportedAndMarked) {
+    test::TempDir root;
+    const test::TestInstallation own = test::TestInstallation::Build(root.path());
+    test::ScopedEnv common("RENDO_COMMON_APPDATA", own.commonAppData);
+    test::ScopedEnv registry("RENDO_REGISTRY", own.registryFile);
+    const std::string folder = platform::joinPath(own.dataDir, "data/0007");
+    platform::writeFileAtomically(platform::joinPath(folder, "hmacc.fdb"), std::string(16384, 'x'));
+    logOnWhenAsked("12", "tanto");
+    int healthy = -1, damaged = -1, sent = -1;
+    bool flagged = false;
+    std::vector<std::string> shown;
+    whenWizardShown([&](TForm1* form) {
+        healthy = form->VerifyDataset("", platform::joinPath(own.dataDir, "data/0001"), 0);
+        m_messages.clear();
+        damaged = form->VerifyDataset("", folder, 0);
+        flagged = form->Damaged();
+        shown = m_messages.texts();
+        platform::frameworkSettings().Sys.CurrentDataPath = folder;
+        platform::frameworkSettings().AutoShareTransfer = true;
+        sent = form->SendSharedData();
+        platform::frameworkSettings().Sys.CurrentDataPath.clear();
+        m_messages.answer(MsgResult::Yes);
+        button(form, "btnCancel")->click();
+    });
+    EXPECT_EQ(run(), TForm1::kCancelled);
+    EXPECT_EQ(healthy, 1);
+    EXPECT_EQ(damaged, 0);
+    EXPECT_TRUE(flagged);
+    EXPECT_EQ(sent, 0) << "a damaged dataset is not sent back";
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.front(),
+              "データ検証の結果、このデータは破損している恐れがあります。\n"
+              "データのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さい。\n"
+              "ご不明な点がございましたら、お問い合わせ先をご確認の上ご連絡下さい。");
+    EXPECT_EQ(
+        platform::IniFile(platform::joinPath(folder, "hmacc.ini")).readString("DATASTS", "STATUS"),
+        "10");
 }
 
 }  // namespace
