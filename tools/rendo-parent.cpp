@@ -5,7 +5,7 @@
 // the text's escaping undone).
 //
 //   rendo-parent [--wizard PROGRAM] [--message N] [--word N] [--file PATH]
-//                [--bogus-window]
+//                [--bogus-window] [--close-dialogs]
 //
 // Prints one line per event ("disabled", "enabled", "message ...", "exit
 // ..."), then "contract: ok" and exits 0 when the wizard kept the contract:
@@ -18,6 +18,11 @@
 // to that one: "foreground: parent" at the end shows that the wizard asked for
 // the parent to come to the front (_NET_ACTIVE_WINDOW), not the focus falling
 // back by itself.
+//
+// --close-dialogs plays a person who closes every dialog the wizard opens
+// with its close box (WM_DELETE_WINDOW to each transient window of the
+// wizard's process): the logon dialog closed so ends the real program with
+// result 2, which lets the contract be checked on the program itself.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -30,6 +35,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -54,6 +60,7 @@ struct TOptions {
     unsigned long word = 2;
     std::string file;
     bool bogusWindow = false;
+    bool closeDialogs = false;
 };
 
 std::optional<TOptions> parse(int argc, char** argv) {
@@ -72,6 +79,10 @@ std::optional<TOptions> parse(int argc, char** argv) {
         std::optional<std::string> v;
         if (a == "--bogus-window") {
             o.bogusWindow = true;
+            continue;
+        }
+        if (a == "--close-dialogs") {
+            o.closeDialogs = true;
             continue;
         }
         if (!(v = value())) {
@@ -182,7 +193,7 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "usage: rendo-parent [--wizard PROGRAM] [--message N] [--word N] [--file PATH] "
-            "[--bogus-window]\n");
+            "[--bogus-window] [--close-dialogs]\n");
         return 2;
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -259,6 +270,53 @@ int main(int argc, char** argv) {
         return active;
     };
 
+    // The close box of each dialog the wizard's process shows.
+    const Atom clientListAtom = XInternAtom(d, "_NET_CLIENT_LIST", False);
+    const Atom pidAtom = XInternAtom(d, "_NET_WM_PID", False);
+    const Atom protocolsAtom = XInternAtom(d, "WM_PROTOCOLS", False);
+    const Atom deleteAtom = XInternAtom(d, "WM_DELETE_WINDOW", False);
+    std::vector<Window> closed;
+    auto cardinals = [&](Window of, Atom property, Atom kind) {
+        std::vector<unsigned long> values;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d, of, property, 0, 1024, False, kind, &type, &format, &count,
+                               &after, &data) == Success &&
+            data) {
+            if (format == 32) {
+                const auto* longs = reinterpret_cast<unsigned long*>(data);
+                values.assign(longs, longs + count);
+            }
+            XFree(data);
+        }
+        return values;
+    };
+    auto closeDialogsOf = [&](pid_t process) {
+        for (const unsigned long id : cardinals(root, clientListAtom, XA_WINDOW)) {
+            const Window candidate = id;
+            Window owner = 0;
+            const std::vector<unsigned long> pid = cardinals(candidate, pidAtom, XA_CARDINAL);
+            if (pid.size() != 1 || pid_t(pid.front()) != process ||
+                !XGetTransientForHint(d, candidate, &owner) ||
+                std::find(closed.begin(), closed.end(), candidate) != closed.end()) {
+                continue;
+            }
+            closed.push_back(candidate);
+            XEvent close{};
+            close.xclient.type = ClientMessage;
+            close.xclient.window = candidate;
+            close.xclient.message_type = protocolsAtom;
+            close.xclient.format = 32;
+            close.xclient.data.l[0] = long(deleteAtom);
+            close.xclient.data.l[1] = CurrentTime;
+            XSendEvent(d, candidate, False, NoEventMask, &close);
+            XFlush(d);
+            std::printf("closed a dialog of the wizard\n");
+        }
+    };
+
     bool disabledSeen = false;
     bool enabledAgain = false;
     bool enabled = true;
@@ -295,8 +353,14 @@ int main(int argc, char** argv) {
         }
     };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+    auto lastLook = std::chrono::steady_clock::now();
     while (!exitCode) {
         pump();
+        if (options->closeDialogs &&
+            std::chrono::steady_clock::now() - lastLook > std::chrono::milliseconds(300)) {
+            lastLook = std::chrono::steady_clock::now();
+            closeDialogsOf(child);
+        }
         int status = 0;
         const pid_t done = waitpid(child, &status, WNOHANG);
         if (done == child) {

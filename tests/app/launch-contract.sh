@@ -49,7 +49,7 @@ check() {
     shift 2
     local out="$work/$scenario.out"
     if RENDO_DRIVER_SCENARIO="$scenario" RENDO_DRIVER_DATASET="$dataset" \
-        "$bin/rendo-parent" --wizard "$bin/wizard_driver" --message 32868 --word 3 "$@" \
+        "$bin/rendo-parent" --wizard "${WIZARD:-$bin/wizard_driver}" --message 32868 --word 3 "$@" \
         >"$out" 2>"$work/$scenario.err"; then
         status=0
     else
@@ -81,6 +81,10 @@ if ! cmp <(LC_ALL=C sed 's/.*<DATA/<DATA/' "$work/st14.xml") <(LC_ALL=C sed 's/.
     failures=$((failures + 1))
 fi
 check cancel 1 --bogus-window
+# The program itself, as installed: its logon dialog closed by the close box.
+WIZARD="$bin/soranis-rendo" check program-logon-closed 2 --close-dialogs
+grep -q "^closed a dialog of the wizard" "$work/program-logon-closed.out" ||
+    { echo "FAILED: the program's logon dialog was never seen"; failures=$((failures + 1)); }
 
-echo "$((5 - failures)) passed, $failures failed"
+echo "$((6 - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
