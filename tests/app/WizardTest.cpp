@@ -694,4 +694,52 @@ TEST_F(WizardRoad, ADamagedDatasetIsReportedAndMarked) {
         "10");
 }
 
+// Shared data: a dataset on the share that was not fetched, with the
+// automatic transfer off, is refused with the warning and the selection opens
+// again; with the transfer on it is fetched, connected and, when the wizard
+// closes, sent back to the share.
+TEST_F(WizardRoad, ASharedDatasetIsFetchedAndSentBack) {
+    test::TempDir root;
+    const test::TestInstallation own = test::TestInstallation::Build(root.path());
+    test::ScopedEnv common("RENDO_COMMON_APPDATA", own.commonAppData);
+    test::ScopedEnv registry("RENDO_REGISTRY", own.registryFile);
+    test::ScopedEnv mounts("RENDO_MOUNTINFO", platform::joinPath(own.dataDir, "mountinfo"));
+    const std::string local = platform::joinPath(own.dataDir, "data/0020");
+    const std::string share = platform::joinPath(own.dataDir, "share/suzuki2024");
+    logOnWhenAsked("12", "tanto");
+    TScriptedSelection::choices = {local, "", local};
+    std::vector<std::string> refused;
+    int rowsAfterRefusal = -1;
+    QStringList fetched;
+    bool localCopy = false;
+    std::string whileFetched;
+    whenWizardShown([&](TForm1* form) {
+        button(form, "Button2")->click();
+        platform::frameworkSettings().AutoShareTransfer = false;
+        m_messages.clear();
+        button(form, "btnDataSentaku")->click();  // refused, then cancelled
+        refused = m_messages.texts();
+        rowsAfterRefusal = form->findChild<QTableWidget*>("listDataInfo")->rowCount();
+        platform::frameworkSettings().AutoShareTransfer = true;
+        m_messages.clear();
+        button(form, "btnDataSentaku")->click();
+        fetched = rowsOf(form->findChild<QTableWidget*>("listDataInfo"));
+        localCopy = platform::fileExists(platform::joinPath(local, "hmacc.fdb"));
+        whileFetched = platform::IniFile(platform::joinPath(share, "hmacc.ini"))
+                           .readString("DATASTS", "SHARE_STATUS");
+        m_messages.answer(MsgResult::Yes);
+        button(form, "btnCancel")->click();
+    });
+    EXPECT_EQ(run(), TForm1::kCancelled);
+    EXPECT_EQ(refused, std::vector<std::string>{
+                           "このデータは共有取得が行われていません。データ選択画面を開きます。"});
+    EXPECT_EQ(rowsAfterRefusal, 0);
+    EXPECT_EQ(fetched.value(1), "データ名=鈴木商店");
+    EXPECT_TRUE(localCopy);
+    EXPECT_EQ(whileFetched, "2") << "received";
+    const platform::IniFile info(platform::joinPath(share, "hmacc.ini"));
+    EXPECT_EQ(info.readString("DATASTS", "SHARE_STATUS"), "1") << "sent back";
+    EXPECT_EQ(m_messages.texts().size(), 1u) << "only the Cancel question";
+}
+
 }  // namespace
