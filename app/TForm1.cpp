@@ -107,6 +107,10 @@ void TForm1::buildWindow() {
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(kClientWidth, kClientHeight);
+    // The form's proportional Japanese Gothic at 13 pixels, not scaled.
+    QFont gothic(QStringLiteral("Noto Sans CJK JP"));
+    gothic.setPixelSize(13);
+    setFont(gothic);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 10);

@@ -23,6 +23,7 @@
 #include "export/EDataExportError.h"
 #include "export/TIntermediateFileTarget.h"
 #include "export/TSyotokuzeiGenkaDataExport.h"
+#include "platform/Cp932.h"
 #include "platform/FrameworkSettings.h"
 #include "platform/MessageDialog.h"
 #include "platform/Paths.h"
@@ -126,6 +127,16 @@ bool TForm1::fileAccepted() {
         return refuse("ｼｽﾃﾑﾄﾞﾗｲﾌﾞ(" + m_systemDrive +
                       ")直下にﾌｧｲﾙは指定できません。\n"
                       "別のﾄﾞﾗｲﾌﾞまたはﾌｫﾙﾀﾞを指定してから[次へ]をｸﾘｯｸしてください。\n");
+    }
+    // The tax-return program finds the file by the name the linkage settings
+    // keep in code page 932: a name it cannot spell is refused here, before
+    // the work, rather than leaving a file nobody can import.
+    try {
+        platform::utf8ToCp932(path);
+    } catch (const std::exception&) {
+        return refuse(
+            "中間ﾌｧｲﾙ名に使用できない文字が含まれています。\n"
+            "別の名前を指定してから[次へ]をｸﾘｯｸしてください。\n");
     }
     // The output rule that finishing applies again: never a database, a file
     // inside the data folders, or a file that is not an earlier intermediate

@@ -440,14 +440,17 @@ TEST_F(WizardRoad, AWholeRoadByHandWritesTheCommandLinesFile) {
         ASSERT_EQ(form->Wizard1()->ActivePage(), "page4");
         auto* field = form->findChild<QLineEdit*>("Edit4a");
         m_messages.clear();
-        for (const char* refused : {"", "/srv/", "/st14.xml"}) {
+        for (const char* refused : {"", "/srv/", "/st14.xml", "申告\U0001F600.xml"}) {
             field->setText(QString::fromUtf8(refused));
             next->click();
             EXPECT_EQ(form->Wizard1()->ActivePage(), "page4") << refused;
         }
         const std::vector<std::string> fileRefusals = m_messages.texts();
-        EXPECT_EQ(fileRefusals.size(), 3u);
+        ASSERT_EQ(fileRefusals.size(), 4u);
         EXPECT_EQ(fileRefusals.back(),
+                  "中間ﾌｧｲﾙ名に使用できない文字が含まれています。\n"
+                  "別の名前を指定してから[次へ]をｸﾘｯｸしてください。\n");
+        EXPECT_EQ(fileRefusals[2],
                   "ｼｽﾃﾑﾄﾞﾗｲﾌﾞ(/)直下にﾌｧｲﾙは指定できません。\n"
                   "別のﾄﾞﾗｲﾌﾞまたはﾌｫﾙﾀﾞを指定してから[次へ]をｸﾘｯｸしてください。\n");
         TSaveDialog::SetNextFileName(std::nullopt);  // the browse button, cancelled
