@@ -479,6 +479,10 @@ void TForm1::CloseWizard() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    if (m_working) {
+        event->ignore();
+        return;
+    }
     // Any close the wizard did not start itself is the close box: the user
     // cancelled.
     if (!m_closingItself) {

@@ -178,6 +178,9 @@ private:
     std::unique_ptr<TDataSentakuListCtl> m_dataList;
     std::unique_ptr<TDataInfomation> m_dataInfo;
     bool m_damaged = false;
+    // The file is being written on the worker thread: the window cannot be
+    // closed meanwhile (its close query would take the dataset away).
+    bool m_working = false;
     TxAnimeProgressDialog* xAnimeProgressDialog1 = nullptr;
 };
 

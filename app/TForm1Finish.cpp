@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 
 #include "app/TBackgroundWork.h"
@@ -173,6 +174,9 @@ void TForm1::BuildSummary() {
 }
 
 void TForm1::finish() {
+    // From the progress window's first showing to its closing.
+    m_working = true;
+    auto done = qScopeGuard([this] { m_working = false; });
     showProgress(QStringLiteral("連動データの作成中"), QStringLiteral("連動データの作成中です…"));
     int status = kFinishFailed;
     {
@@ -180,6 +184,8 @@ void TForm1::finish() {
         status = CreateExportFile();
         closeProgress();
     }
+    done.dismiss();
+    m_working = false;
     switch (status) {
         case kFinishCreated:
             if (const std::string findings = m_export->FindingsText(); !findings.empty()) {
@@ -223,6 +229,8 @@ int TForm1::CreateExportFile() {
 }
 
 void TForm1::ShowSchedulePreview() {
+    m_working = true;
+    auto done = qScopeGuard([this] { m_working = false; });
     std::optional<TPreviewFolder> folder;
     std::string path;
     showProgress(QStringLiteral("内容確認"), QStringLiteral("減価償却費を計算しています…"));
@@ -247,6 +255,8 @@ void TForm1::ShowSchedulePreview() {
         return;
     }
     closeProgress();
+    done.dismiss();
+    m_working = false;
     TIntermediateFileSummary summary;
     try {
         summary = TIntermediateFileSummary::Read(path);

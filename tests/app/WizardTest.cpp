@@ -424,6 +424,7 @@ TEST_F(WizardRoad, AWholeRoadByHandWritesTheCommandLinesFile) {
     QString summary;
     std::vector<std::string> beforeChoice;
     int ticksWhileFinishing = 0;
+    bool stayedOpen = false;
     std::optional<TIntermediateFileSummary> previewed;
     const std::string pdf = m_dir.file("schedule.pdf");
     whenWizardShown([&](TForm1* form) {
@@ -480,11 +481,13 @@ TEST_F(WizardRoad, AWholeRoadByHandWritesTheCommandLinesFile) {
 
         m_messages.clear();
         auto* watch = new QTimer(form);
-        QObject::connect(watch, &QTimer::timeout, [&] {
+        QObject::connect(watch, &QTimer::timeout, [&, form] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 if (qobject_cast<TxProgressForm*>(w) && w->isVisible()) {
                     if (ticksWhileFinishing++ == 0) {
                         test::saveScreenshot(w, QStringLiteral("wizard-road-finishing"));
+                        form->close();  // the close box while the file is written
+                        stayedOpen = form->isVisible();
                     }
                 }
             }
@@ -509,6 +512,7 @@ TEST_F(WizardRoad, AWholeRoadByHandWritesTheCommandLinesFile) {
               " 会計期間      : 2024年 1月 1日 ～ 2024年12月31日\n\n【中間ﾌｧｲﾙ】\n " +
                   file);
     EXPECT_GT(ticksWhileFinishing, 0) << "the event loop turned while the file was written";
+    EXPECT_TRUE(stayedOpen) << "no close while the file is written";
     // What the ledger holds beyond the file is said before the file is used.
     const std::string findings =
         "会計期間より後に取得した資産 1 件は、この年度の中間ファイルに含めていません。\n";
