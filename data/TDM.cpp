@@ -47,8 +47,8 @@ std::string text(std::string_view view) {
     return std::string(view);
 }
 
-TSystemIniRec readSystemIniRow(db::Database& database, db::Transaction& transaction, int rec) {
-    db::Query query(database, transaction);
+// The same query for several rows keeps its prepared statement.
+TSystemIniRec readSystemIniRow(db::Query& query, int rec) {
     query.setSql(
         "SELECT RESERVE1,RESERVE2,RESERVE3,RESERVE4,RESERVE5,SSTR FROM SYSTEMINI\n"
         "WHERE REC=:REC");
@@ -348,10 +348,10 @@ bool TDM::fnGetSysDef() {
             row.ZenkaiDrive = query.field("ZenkaiDrive").asString();
             query.close();
 
-            const TSystemIniRec free =
-                readSystemIniRow(m_databaseDEF, m_transactionDEF, kFreeDataSelectionRow);
-            const TSystemIniRec office =
-                readSystemIniRow(m_databaseDEF, m_transactionDEF, kOfficeRow);
+            db::Query systemIni(m_databaseDEF, m_transactionDEF);
+            const TSystemIniRec free = readSystemIniRow(systemIni, kFreeDataSelectionRow);
+            const TSystemIniRec office = readSystemIniRow(systemIni, kOfficeRow);
+            systemIni.close();
             readSystemCommonVariables();
             own.commit();
 
@@ -471,13 +471,14 @@ void TDM::fnGetGengo() {
 
 std::optional<TSystemIniRec> TDM::GetSysIni(int rec) {
     TOwnTransaction own(m_transactionDEF);
-    return ReportedCall(
-        "TDM.GetSysIni", {}, &own, TFailureEnd::Rollback, std::optional<TSystemIniRec>(), [&] {
-            own.begin();
-            const TSystemIniRec row = readSystemIniRow(m_databaseDEF, m_transactionDEF, rec);
-            own.commit();
-            return row.REC == 0 ? std::nullopt : std::optional<TSystemIniRec>(row);
-        });
+    return ReportedCall("TDM.GetSysIni", {}, &own, TFailureEnd::Rollback,
+                        std::optional<TSystemIniRec>(), [&] {
+                            own.begin();
+                            db::Query query(m_databaseDEF, m_transactionDEF);
+                            const TSystemIniRec row = readSystemIniRow(query, rec);
+                            own.commit();
+                            return row.REC == 0 ? std::nullopt : std::optional<TSystemIniRec>(row);
+                        });
 }
 
 bool TDM::SetSysIni(const TSystemIniRec& row) {

@@ -276,10 +276,13 @@ private:
     db::Transaction m_transactionZENStable;
     db::Transaction m_transFileMan;
     // Statements read many times while a dataset opens (a setting of ACCREG,
-    // a system account): prepared once per connection, not for every read,
-    // which costs a round trip each on a server.
+    // a system account, a total's name): prepared once per connection, not
+    // for every read, which costs a round trip each on a server.
     db::Query m_accRegRead{m_databaseDAT, m_transactionDAT};
     db::Query m_systemCodeRead{m_databaseDAT, m_transactionDAT};
+    db::Query m_totalNameRead{m_databaseDAT, m_transactionDAT};
+    // The variables of SYSREG that the logon reads.
+    db::Query m_sysRegRead{m_databaseDEF, m_transactionDEF};
 
     // The dataset's database name while fnAccDatConnected opens it.
     std::string m_openingDataset;

@@ -265,8 +265,8 @@ bool TDM::fnGetAccInfo() {
             a.VersionMinor1 = q.field("MINOR1").asInt();
             a.VersionMinor2 = q.field("MINOR2").asInt();
         }
-        own.commit();
-
+        // In the same transaction as the other settings: one transaction
+        // fewer to start and commit, each a round trip on a server.
         if (a.VersionMajor > 6) {
             // Enciphered by the accounting product; this program cannot read it.
             ReadAccReg(kBasicGroup, "データパスワードV2", kRegText, "");
@@ -275,6 +275,7 @@ bool TDM::fnGetAccInfo() {
             a.DataPassword =
                 stripBlanks(ReadAccReg(kBasicGroup, "データパスワード", kRegText, "").asString());
         }
+        own.commit();
 
         accInf() = std::move(a);
         m_dataVersion =
@@ -460,13 +461,16 @@ std::string TDM::fnGetAccTotalName(std::string_view group, std::string_view colu
                                             std::string(column) + "\"");
             }
             own.begin();
-            db::Query q(m_databaseDAT, m_transactionDAT);
+            // The same text keeps its prepared statement: the six totals read
+            // while a dataset opens cost one preparation.
+            db::Query& q = m_totalNameRead;
             q.setSql("SELECT " + name + " FROM ACCTOTALNAME\nWHERE KGROUP=:KGROUP");
             q.param("KGROUP").setString(group);
             std::string total;
             for (q.open(); !q.eof(); q.next()) {
                 total = q.field(name).asString();
             }
+            q.close();
             own.commit();
             return total;
         });

@@ -251,18 +251,16 @@ std::optional<TRegValue> TDM::funcGetSysReg(std::string_view item, std::string_v
         "TDM.funcGetSysReg", kSysRegGetFailed, &own, TFailureEnd::Rollback,
         std::optional<TRegValue>(), [&] {
             own.begin();
-            db::Query q(m_databaseDEF, m_transactionDEF);
-            q.setSql("SELECT STEXT FROM SYSREG WHERE OPCODE=:OPCODE AND SCODE=:SCODE ");
-            q.param("OPCODE").setInt(opCode);
-            q.param("SCODE").setString(item);
-            q.open();
-            std::string text;
-            if (!q.eof()) {
-                text = q.field("STEXT").asString();
-                q.close();
-            } else {
-                q.close();
-                text = std::string(defaultText);
+            db::Query& read = m_sysRegRead;
+            read.setSql("SELECT STEXT FROM SYSREG WHERE OPCODE=:OPCODE AND SCODE=:SCODE ");
+            read.param("OPCODE").setInt(opCode);
+            read.param("SCODE").setString(item);
+            read.open();
+            const bool found = !read.eof();
+            std::string text = found ? read.field("STEXT").asString() : std::string(defaultText);
+            read.close();
+            if (!found) {
+                db::Query q(m_databaseDEF, m_transactionDEF);
                 q.setSql(
                     "INSERT INTO SYSREG(OPCODE,SCODE,STYPE,STEXT) "
                     "VALUES(:OPCODE,:SCODE,:STYPE,:STEXT )");

@@ -222,33 +222,32 @@ void TLogonService::readOperator(int loginCode) {
     sys.Okiniiri = 0;
     sys.MyNumberAdmin = false;
     // Both reads are optional: an operator whose row cannot be read logs on
-    // with no name and no special rights.
-    {
-        TOwnTransaction own(transaction);
-        try {
-            own.begin();
-            db::Query q(system, transaction);
-            q.setSql(
-                "SELECT OPNAME,JIMUSHO,OKINIIRI FROM OPERATOR\n"
-                "WHERE GROUPID=:GROUPID\n"
-                "AND OPCODE=:OPCODE");
-            q.param("GROUPID").setInt(sys.GroupId);
-            q.param("OPCODE").setInt(loginCode);
-            q.open();
-            sys.OperatorName = q.field("OPNAME").asString();
-            sys.Jimusho = q.field("JIMUSHO").asInt();
-            sys.Okiniiri = q.field("OKINIIRI").asInt();
-            q.close();
-            own.commit();
-        } catch (const std::exception&) {
-            own.rollback();
-            sys.OperatorName.clear();
-            sys.Jimusho = 0;
-        }
-    }
+    // with no name and no special rights. They share one transaction (a
+    // failed statement leaves it usable), a start and a commit fewer.
     TOwnTransaction own(transaction);
     try {
         own.begin();
+    } catch (const std::exception&) {
+        return;
+    }
+    try {
+        db::Query q(system, transaction);
+        q.setSql(
+            "SELECT OPNAME,JIMUSHO,OKINIIRI FROM OPERATOR\n"
+            "WHERE GROUPID=:GROUPID\n"
+            "AND OPCODE=:OPCODE");
+        q.param("GROUPID").setInt(sys.GroupId);
+        q.param("OPCODE").setInt(loginCode);
+        q.open();
+        sys.OperatorName = q.field("OPNAME").asString();
+        sys.Jimusho = q.field("JIMUSHO").asInt();
+        sys.Okiniiri = q.field("OKINIIRI").asInt();
+        q.close();
+    } catch (const std::exception&) {
+        sys.OperatorName.clear();
+        sys.Jimusho = 0;
+    }
+    try {
         db::Query q(system, transaction);
         q.setSql(
             "SELECT MYNUMBER_ADM FROM OPERATOR\n"
@@ -258,9 +257,16 @@ void TLogonService::readOperator(int loginCode) {
         q.open();
         sys.MyNumberAdmin = q.field("MYNUMBER_ADM").asInt() == 1;
         q.close();
+    } catch (const std::exception&) {
+        sys.MyNumberAdmin = false;
+    }
+    try {
         own.commit();
     } catch (const std::exception&) {
+        // What a transaction that could not end read is not relied upon.
         own.rollback();
+        sys.OperatorName.clear();
+        sys.Jimusho = 0;
         sys.MyNumberAdmin = false;
     }
 }
