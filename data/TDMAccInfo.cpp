@@ -10,6 +10,7 @@
 #include "db/Query.h"
 #include "depreciation/TACCINF.h"
 #include "platform/FrameworkSettings.h"
+#include "platform/Cp932.h"
 #include "platform/StringUtil.h"
 
 namespace rendo {
@@ -561,6 +562,46 @@ int TDM::GetUpDelSiwakeCount(std::string_view scode) {
 
 int TDM::GetSiwakeCount(std::string_view scode) {
     return GetYukouSiwakeCount(scode) + GetUpDelSiwakeCount(scode);
+}
+
+bool TDM::UpdateDataInfomation(std::string_view folder, std::string_view listName,
+                               int updateLock) {
+    const auto& settings = frameworkSettings();
+    if (!fnAccDatConnected(settings.Sys.DbHostName, folder, false)) {
+        return false;
+    }
+    bool done = false;
+    {
+        TOwnTransaction own(m_transactionDAT);
+        done = ReportedCall(
+            "TDM.UpdateDataInfomation", "データ情報の更新に失敗しました。", &own,
+            TFailureEnd::Rollback, false, [&] {
+                own.begin();
+                std::string name(listName);
+                if (platform::trim(name).empty()) {
+                    db::Query current(m_databaseDAT, m_transactionDAT);
+                    current.setSql("SELECT ENTTEXT FROM ACCDEF1 WHERE REC=1");
+                    current.open();
+                    name = current.eof() ? std::string() : current.field(0u).asString();
+                    current.close();
+                }
+                // The column holds 40 bytes of code page 932; a character cut in
+                // half becomes a blank, which the trim then drops.
+                name = platform::trim(platform::cp932Truncate(name, 40));
+                while (platform::startsWith(name, "　")) {
+                    name = platform::trim(name.substr(std::string_view("　").size()));
+                }
+                db::Query q(m_databaseDAT, m_transactionDAT);
+                q.setSql("UPDATE ACCDEF1 SET ENTTEXT=:ENTTEXT,DATALOCK=:DATALOCK\nWHERE REC=1");
+                q.param("ENTTEXT").setString(name);
+                q.param("DATALOCK").setInt(updateLock);
+                q.execute();
+                own.commit();
+                return true;
+            });
+    }
+    fnAccDatClose(folder, false, false);
+    return done;
 }
 
 }  // namespace rendo

@@ -942,6 +942,10 @@ bool TDataSentakuListCtl::UpdateDataListFromInfo(std::string_view folder,
 
 // ---- shared data ----
 
+std::string TDataSentakuListCtl::PeriodText(Date kishu, Date kimatu) {
+    return periodText(kishu, kimatu);
+}
+
 int TDataSentakuListCtl::PrepareShareRecord(std::string_view localFolder, TDataSentakuRec& rec) {
     rec = TDataSentakuRec();
     rec.LocalPath = platform::withoutTrailingDelimiter(localFolder);
@@ -1018,7 +1022,7 @@ int TDataSentakuListCtl::ReceiveSharedData(TDataSentakuRec& rec, bool quiet) {
                           rec.ENTTEXT == kFreeArea || rec.ENTTEXT == kNewArea;
     if (!readable) {
         if (!quiet) {
-            ShowDataStateBox({{{"【共有データパス】", rec.PASNAME}}, kShareUnreachable});
+            ShowDataStateBox({{{"【共有データパス】", rec.PASNAME}}, kShareUnreachable, {}});
         }
         return 0;
     }
@@ -1027,7 +1031,8 @@ int TDataSentakuListCtl::ReceiveSharedData(TDataSentakuRec& rec, bool quiet) {
             ShowDataStateBox({{{"【データフォルダ】", rec.PASNAME},
                                {"【オペレータ】", loginCodeText(opCode)},
                                {"【オペレータ名】", name}},
-                              text});
+                              text,
+                              {}});
         }
     };
     rec.ENTTEXT = !share.DATALISTNAME.empty() ? share.DATALISTNAME

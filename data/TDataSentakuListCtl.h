@@ -53,6 +53,8 @@ public:
     // NETDRIVE counts as 0. Sets LocalPath (and NETDRIVE) and returns it.
     static std::string ApplyLocalPath(TDataListRec& rec);
     static std::string StatusName(int status);
+    // The fiscal period as lists show it ("2023/01/01 ～ 2023/12/31"); empty without dates.
+    static std::string PeriodText(Date kishu, Date kimatu);
 
     // Fills the entries and their children. Sort types: 1 REC, 2 name, 3
     // NENDO, 4 KISHU, 5 folder, 6 version, 7 code (empty areas after named

@@ -24,7 +24,7 @@ void ShowDataStateBox(const TDataStateBoxRequest& request) {
     }
     text += request.text;
     platform::showMessage(text, platform::MsgType::Warning, platform::MsgButtons::Ok,
-                          kDataStateBoxCaption);
+                          request.caption.empty() ? kDataStateBoxCaption : request.caption);
 }
 
 TDataStateBoxPresenter setDataStateBoxPresenter(TDataStateBoxPresenter replacement) {

@@ -12,7 +12,8 @@ namespace rendo {
 // and a text shown in red.
 struct TDataStateBoxRequest {
     std::vector<std::pair<std::string, std::string>> lines;
-    std::string text;  // lines separated by '\n'
+    std::string text;     // lines separated by '\n'
+    std::string caption;  // empty: "選択データの状態"
 };
 
 using TDataStateBoxPresenter = std::function<void(const TDataStateBoxRequest&)>;

@@ -10,6 +10,7 @@ struct TSystemDef {
     int GroupId = 10000;          // group number of the installation
     std::string SysDataDir;       // folder of the system database
     std::string CurrentDataPath;  // folder of the selected dataset
+    std::string SelectedListPath;  // the selected dataset's registered path (PASNAME)
     std::string DbHostName;       // database server; empty in stand-alone mode
     std::string DbUserName;
     std::string DbPassword;

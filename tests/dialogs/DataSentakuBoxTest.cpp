@@ -1,0 +1,509 @@
+// The data selection dialog and its detail information window, driven
+// offscreen through the launcher as the wizard opens them, on a stand-alone
+// installation in a temporary folder: real system and dataset databases,
+// information files, and a share that a mount table file shows as mounted.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <filesystem>
+
+#include "data/TDataInfomation.h"
+#include "data/TDataRebuild.h"
+#include "dialogs/TDataSentakuBox.h"
+#include "dialogs/TDataSentakuGridModel.h"
+#include "dialogs/TDataSyosaiInfoBox.h"
+#include "dialogs/TProcessLauncher.h"
+#include "platform/AtomicFile.h"
+#include "platform/FrameworkSettings.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "tests/data/DataModuleFixture.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/WidgetTestSupport.h"
+
+using namespace rendo;
+using platform::frameworkSettings;
+using platform::joinPath;
+using platform::MsgResult;
+using rendo::test::querySql;
+using rendo::test::runSql;
+
+namespace {
+
+// The wizard's call: individuals' datasets of data version 10.
+constexpr const char* kWizardParams =
+    "SyoriType=3\rJyokenSet=1\rDataType=2\rCodeType=0\rDataVerMajor=10";
+constexpr const char* kNoDataset = "このフォルダには財務データがありません。\n";
+
+class DataSentaku : public test::DataModuleTest {
+protected:
+    DataSentaku()
+        : m_mountEnv("RENDO_MOUNTINFO", m_dir.file("mountinfo")),
+          m_share(m_dir.file("share/yamada")) {}
+
+    void SetUp() override {
+        platform::writeFileAtomically(
+            m_dir.file("mountinfo"),
+            "90 1 0:90 / " + m_dir.file("share") + " rw - cifs //fs/share rw\n");
+        ASSERT_TRUE(m_dm->fnAccDefConnected());
+        test::fillIndividualDataset(datasetDb());
+        writeInfo(datasetFolder(), 1, 0);
+        test::copyDatasetDatabase(joinPath(m_share, "hmacc.fdb"));
+        test::fillIndividualDataset(joinPath(m_share, "hmacc.fdb"));
+        writeInfo(m_share, 1, 0);
+        runSql(systemDb(), R"SQL(
+INSERT INTO DATALIST (REC, GROUPID, ENTTEXT, SHOUGOU, DATATYPE, CODETYPE, NENDO, KISHU, KIMATU, PASNAME, VER_MAJOR, VER_MINOR1, VER_TEXT, DATACODE)
+    VALUES (1, 10000, '北海商事', '北海商事', 1, 1, 3, '2023-04-01', '2024-03-31', ')SQL" +
+                                   folder(2) + R"SQL(', 10, 2, '10.2', 'A001');
+INSERT INTO DATALIST (REC, GROUPID, ENTTEXT, SHOUGOU, DATATYPE, CODETYPE, NENDO, KISHU, KIMATU, PASNAME, VER_MAJOR, VER_MINOR1, VER_TEXT, DATACODE)
+    VALUES (2, 10000, '古い個人', '古い個人', 2, 1, 9, '2019-01-01', '2019-12-31', ')SQL" +
+                                   folder(3) + R"SQL(', 9, 5, '9.5', '0090');
+INSERT INTO DATALIST (REC, GROUPID, ENTTEXT, SHOUGOU, DATATYPE, CODETYPE, NENDO, KISHU, KIMATU, PASNAME, VER_MAJOR, VER_MINOR1, VER_TEXT, DATACODE)
+    VALUES (3, 10000, '山田商店 2023', '山田商店', 2, 1, 5, '2023-01-01', '2023-12-31', ')SQL" +
+                                   datasetFolder() + R"SQL(', 10, 2, '10.2', '0012');
+INSERT INTO DATALIST (REC, GROUPID, ENTTEXT, SHOUGOU, DATATYPE, CODETYPE, NENDO, KISHU, KIMATU, PASNAME, VER_MAJOR, VER_MINOR1, VER_TEXT, DATACODE)
+    VALUES (4, 10000, '消えた個人', '消えた個人', 2, 1, 2, '2023-01-01', '2023-12-31', ')SQL" +
+                                   folder(4) + R"SQL(', 10, 0, '10.0', '0013');
+INSERT INTO DATALIST (REC, GROUPID, ENTTEXT, SHOUGOU, DATATYPE, CODETYPE, NENDO, KISHU, KIMATU, PASNAME, VER_MAJOR, VER_MINOR1, VER_TEXT, DATACODE, NETDRIVE)
+    VALUES (5, 10000, '共有の山田', '山田商店', 2, 1, 5, '2023-01-01', '2023-12-31', '//fs/share/yamada', 10, 2, '10.2', '0050', 1);
+INSERT INTO DATALIST (REC, GROUPID, ENTTEXT, SHOUGOU, DATATYPE, CODETYPE, NENDO, KISHU, KIMATU, PASNAME, VER_MAJOR, VER_MINOR1, VER_TEXT, DATACODE)
+    VALUES (6, 10000, '山田農園', '山田農園', 2, 4, 1, '2023-01-01', '2023-12-31', ')SQL" +
+                                   folder(6) + R"SQL(', 10, 1, '10.1', '山田01');
+INSERT INTO DATALIST (REC, GROUPID, ENTTEXT, PASNAME) VALUES (7, 10000, '', ')SQL" +
+                                   folder(7) + R"SQL(');
+)SQL");
+        TDataSentakuBox::Register(m_launcher, *m_dm);
+    }
+
+    std::string folder(int rec) const {
+        return joinPath(frameworkSettings().Sys.SysDataDir,
+                        (rec < 10 ? "000" : "00") + std::to_string(rec));
+    }
+    static void writeInfo(const std::string& folder, int status, int opCode) {
+        platform::IniFile ini(joinPath(folder, "hmacc.ini"));
+        ini.update([&] {
+            ini.writeString("DATASTS", "STATUS", std::to_string(status));
+            if (opCode != 0) {
+                ini.writeString("DATASTS", "OPCODE", std::to_string(opCode));
+                ini.writeString("DATASTS", "OPERATOR", "経理 花子");
+            }
+            ini.writeString("DATASTS", "SHARE_STATUS", "1");
+            ini.writeString("DATAINFO", "DATALISTNAME", "山田商店 2023");
+            ini.writeString("DATAINFO", "CODE", "0012");
+            ini.writeString("DATAINFO", "DATAKBN", "2");
+            ini.writeString("DATAINFO", "CODEKBN", "1");
+            ini.writeString("DATAINFO", "SHOUGOU", "山田商店");
+            ini.writeString("DATAINFO", "KANA", "ヤマダショウテン");
+            ini.writeString("DATAINFO", "NENDO", "5");
+            ini.writeString("DATAINFO", "KISHU", "2023/01/01");
+            ini.writeString("DATAINFO", "KIMATU", "2023/12/31");
+            ini.writeString("DATAINFO", "BUMON", "1");
+            ini.writeString("DATAINFO", "BUMONCNT", "2");
+            ini.writeString("DATAINFO", "SIWAKE", "1234");
+        });
+    }
+    static int infoStatus(const std::string& folder) {
+        return platform::IniFile(joinPath(folder, "hmacc.ini")).readInteger("DATASTS", "STATUS", -1);
+    }
+
+    // Launches the dialog as the wizard does and runs `act` in it.
+    int launch(const std::function<void(TDataSentakuBox&)>& act,
+               const char* params = kWizardParams) {
+        test::onNextModal([&](QWidget* window) {
+            auto* box = qobject_cast<TDataSentakuBox*>(window);
+            ASSERT_NE(box, nullptr);
+            act(*box);
+        });
+        return m_launcher.LaunchProcess("HmDataSenkaku", 1, params);
+    }
+    static std::vector<int> recs(const TDataSentakuBox& box) {
+        std::vector<int> out;
+        for (const auto& row : box.Model()->Rows()) {
+            out.push_back(row.REC);
+        }
+        return out;
+    }
+    static int rowOf(const TDataSentakuBox& box, int rec) {
+        const auto& rows = box.Model()->Rows();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].REC == rec) {
+                return int(i);
+            }
+        }
+        return -1;
+    }
+    static void focus(TDataSentakuBox& box, int rec) {
+        const int row = rowOf(box, rec);
+        ASSERT_GE(row, 0) << "row " << rec << " is not listed";
+        box.PerfectGrid1->setCurrentIndex(box.Model()->index(row, 2));
+    }
+    static int focusedRec(const TDataSentakuBox& box) {
+        const int row = box.CurrentRow();
+        return row < 0 ? 0 : box.Model()->Rows()[std::size_t(row)].REC;
+    }
+
+    test::ScopedEnv m_mountEnv;
+    std::string m_share;
+    TProcessLauncher m_launcher;
+};
+
+TEST_F(DataSentaku, TheWizardsCallListsIndividualsOfVersionTenAndSelectsOnlyARealDataset) {
+    frameworkSettings().Sys.CurrentDataPath.clear();
+    const int result = launch([&](TDataSentakuBox& box) {
+        EXPECT_EQ(box.windowTitle(), "データ選択");
+        EXPECT_EQ(box.size(), QSize(992, 564));
+        EXPECT_FALSE(box.pnlDataMan->isVisible());
+        EXPECT_TRUE(box.cboxKyoyuDataAuto->isVisible());
+        EXPECT_FALSE(box.btnSearch->isEnabled());
+        EXPECT_FALSE(box.btnSearchCancel->isEnabled());
+        for (QPushButton* key : box.FKeys) {
+            EXPECT_FALSE(key->isEnabled()) << key->objectName().toStdString();
+        }
+        // 法人 and version 9 hidden; empty areas are no individuals either.
+        EXPECT_EQ(recs(box), (std::vector<int>{3, 4, 5, 6}));
+        const auto* model = box.Model();
+        EXPECT_EQ(model->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "データ名  ");
+        EXPECT_EQ(model->headerData(8, Qt::Horizontal, Qt::DisplayRole).toString(), "共有");
+        EXPECT_EQ(box.PerfectGrid1->columnWidth(8), 32);
+        EXPECT_TRUE(box.PerfectGrid1->isColumnHidden(7));
+        EXPECT_EQ(model->data(model->index(0, 3), Qt::DisplayRole).toString(), "5 期");
+        EXPECT_EQ(model->data(model->index(0, 4), Qt::DisplayRole).toString(),
+                  "2023/01/01 ～ 2023/12/31");
+        EXPECT_EQ(model->data(model->index(0, 5), Qt::DisplayRole).toString(),
+                  QStringLiteral("~/data/0001"));
+        test::saveScreenshot(&box, QStringLiteral("data-sentaku"));
+
+        // A shared row not received, with the transfer by hand: F12 is off.
+        focus(box, 5);
+        EXPECT_FALSE(box.F12->isEnabled());
+        EXPECT_TRUE(box.btnKyoyuDataDown->isEnabled());
+        EXPECT_FALSE(box.btnKyoyuDataUp->isEnabled());
+        // A row whose folder holds no dataset: the warning, and the dialog stays.
+        focus(box, 4);
+        box.F12->click();
+        EXPECT_TRUE(box.isVisible());
+        EXPECT_EQ(messages(), (std::vector<std::string>{kNoDataset}));
+        focus(box, 3);
+        QTest::keyClick(box.PerfectGrid1, Qt::Key_Return);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(frameworkSettings().Sys.CurrentDataPath, datasetFolder());
+    EXPECT_EQ(frameworkSettings().Sys.SelectedListPath, datasetFolder());
+}
+
+TEST_F(DataSentaku, ADatasetInUseIsRefusedWithTheStateWindowsHint) {
+    writeInfo(datasetFolder(), 2, 100000015);
+    frameworkSettings().Sys.CurrentDataPath.clear();
+    const int result = launch([&](TDataSentakuBox& box) {
+        focus(box, 3);
+        box.F12->click();
+        EXPECT_TRUE(box.isVisible());
+        box.ESC->click();
+    });
+    EXPECT_EQ(result, 2);
+    ASSERT_EQ(m_messages.shown().size(), 1u);
+    const auto& box = m_messages.shown()[0];
+    EXPECT_EQ(box.caption, "選択データの状態");
+    EXPECT_NE(box.text.find("【データフォルダ】" + datasetFolder()), std::string::npos);
+    EXPECT_NE(box.text.find("【オペレータ】15"), std::string::npos);
+    EXPECT_NE(box.text.find("このデータは使用中のため処理が行えません。\n"
+                            "前回、異常終了した場合は情報ボタンを押してデータの状態をクリアして下さい。"),
+              std::string::npos);
+    EXPECT_EQ(frameworkSettings().Sys.CurrentDataPath, "");
+}
+
+TEST_F(DataSentaku, CancelKeepsTheEarlierDatasetOnlyWhileItStillHoldsOne) {
+    const std::string earlier = datasetFolder();
+    frameworkSettings().Sys.CurrentDataPath = earlier;
+    frameworkSettings().Sys.SelectedListPath = "stale";
+    EXPECT_EQ(launch([&](TDataSentakuBox& box) {
+                  EXPECT_EQ(focusedRec(box), 3) << "the cursor starts on the current dataset";
+                  box.ESC->click();
+              }),
+              2);
+    EXPECT_EQ(frameworkSettings().Sys.CurrentDataPath, earlier);
+    EXPECT_EQ(frameworkSettings().Sys.SelectedListPath, "");
+    EXPECT_TRUE(messages().empty());
+
+    std::filesystem::remove(datasetDb());
+    EXPECT_EQ(launch([&](TDataSentakuBox& box) { box.reject(); }), 2);
+    EXPECT_EQ(messages(), (std::vector<std::string>{kNoDataset}));
+    EXPECT_EQ(frameworkSettings().Sys.CurrentDataPath, earlier) << "left as it was";
+}
+
+TEST_F(DataSentaku, HeaderClicksSortAndTheSortIsKeptPerOperator) {
+    launch([&](TDataSentakuBox& box) {
+        QHeaderView* header = box.PerfectGrid1->horizontalHeader();
+        header->sectionClicked(1);
+        EXPECT_EQ(recs(box), (std::vector<int>{3, 4, 5, 6}));
+        header->sectionClicked(1);
+        EXPECT_EQ(recs(box), (std::vector<int>{6, 5, 4, 3})) << "コード descending";
+        box.ESC->click();
+    });
+    EXPECT_EQ(querySql(systemDb(), "SELECT SORTCOL || '/' || SORTTYPE FROM KENSAKUJYOKEN "
+                                   "WHERE OPCODE=100000012 AND LISTTYPE=0"),
+              "6/1");
+    launch([&](TDataSentakuBox& box) {
+        EXPECT_EQ(recs(box), (std::vector<int>{6, 5, 4, 3})) << "the stored order";
+        box.PerfectGrid1->horizontalHeader()->sectionClicked(3);
+        EXPECT_EQ(recs(box), (std::vector<int>{6, 4, 3, 5})) << "会計年度 ascending";
+        box.ESC->click();
+    });
+}
+
+TEST_F(DataSentaku, TypingTheStartOfACodeFocusesTheNextRowWithIt) {
+    runSql(systemDb(), "UPDATE DATALIST SET DATACODE='0012' WHERE REC=6");
+    launch([&](TDataSentakuBox& box) {
+        focus(box, 4);
+        auto searchFor = [&](const std::function<void()>& type) {
+            type();
+            EXPECT_TRUE(box.txtIncSerch->isVisible());
+            return test::waitFor([&] { return !box.txtIncSerch->isVisible(); }, 5000);
+        };
+        ASSERT_TRUE(searchFor([&] { QTest::keyClicks(box.PerfectGrid1, "0012"); }));
+        EXPECT_EQ(focusedRec(box), 6) << "after the focused row first";
+        ASSERT_TRUE(searchFor([&] { QTest::keyClicks(box.PerfectGrid1, "001"); }));
+        EXPECT_EQ(focusedRec(box), 3) << "then from the top";
+        test::saveScreenshot(&box, QStringLiteral("data-sentaku-search"));
+
+        runSql(systemDb(), "UPDATE DATALIST SET DATACODE='山田01' WHERE REC=6");
+        box.PerfectGrid1->horizontalHeader()->sectionClicked(0);  // reload
+        focus(box, 3);
+        ASSERT_TRUE(searchFor([&] {
+            QInputMethodEvent japanese;
+            japanese.setCommitString(QStringLiteral("山田"));
+            QApplication::sendEvent(box.PerfectGrid1, &japanese);
+        }));
+        EXPECT_EQ(focusedRec(box), 6) << "typed in Japanese";
+        ASSERT_TRUE(searchFor([&] {
+            QInputMethodEvent outside;
+            outside.setCommitString(QStringLiteral("😀"));
+            QApplication::sendEvent(box.PerfectGrid1, &outside);
+        }));
+        EXPECT_EQ(focusedRec(box), 6) << "a text no code page 932 code holds finds nothing";
+        QTest::keyClicks(box.PerfectGrid1, "0123456789");
+        EXPECT_EQ(box.txtIncSerch->text(), "01234567") << "eight characters at most";
+        box.ESC->click();
+    });
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(DataSentaku, ASharedDatasetIsSelectableWithTheAutomaticTransfer) {
+    frameworkSettings().AutoShareTransfer = true;
+    const int result = launch([&](TDataSentakuBox& box) {
+        EXPECT_TRUE(box.cboxKyoyuDataAuto->isChecked());
+        focus(box, 5);
+        EXPECT_TRUE(box.F12->isEnabled());
+        EXPECT_FALSE(box.btnKyoyuDataDown->isEnabled()) << "no transfer by hand";
+        box.F12->click();
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(frameworkSettings().Sys.CurrentDataPath, folder(5)) << "its local working folder";
+    EXPECT_EQ(frameworkSettings().Sys.SelectedListPath, "//fs/share/yamada");
+}
+
+TEST_F(DataSentaku, ASharedDatasetIsReceivedAndSentBackByHand) {
+    launch([&](TDataSentakuBox& box) {
+        focus(box, 5);
+        m_messages.answer(MsgResult::Yes);
+        box.btnKyoyuDataDown->click();
+        EXPECT_EQ(box.Model()->Rows()[std::size_t(box.CurrentRow())].KYOYULOCK, 1);
+        EXPECT_TRUE(platform::fileExists(joinPath(folder(5), "hmacc.fdb")));
+        EXPECT_TRUE(box.F12->isEnabled());
+        EXPECT_TRUE(box.btnKyoyuDataUp->isEnabled());
+        EXPECT_FALSE(box.btnKyoyuDataDown->isEnabled());
+        test::saveScreenshot(&box, QStringLiteral("data-sentaku-received"));
+
+        m_messages.answer(MsgResult::Yes);
+        box.btnKyoyuDataUp->click();
+        EXPECT_EQ(box.Model()->Rows()[std::size_t(box.CurrentRow())].KYOYULOCK, 0);
+        box.ESC->click();
+    });
+    EXPECT_EQ(querySql(systemDb(), "SELECT KYOYULOCK FROM DATALIST WHERE REC=5"), "0");
+    const auto texts = messages();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "共有データの取得を行います。よろしいですか？");
+    EXPECT_EQ(texts[1], "共有データの保管を行います。よろしいですか？");
+}
+
+TEST_F(DataSentaku, AnEmptyAreaTakesADatasetOfAShare) {
+    const char* params = "SyoriType=3";
+    launch(
+        [&](TDataSentakuBox& box) {
+            focus(box, 7);
+            ASSERT_TRUE(box.btnKyoyuDataDown->isEnabled());
+            test::onNextModal([&](QWidget* window) {
+                EXPECT_EQ(window->windowTitle(), "共有データの選択");
+                auto* grid = window->findChild<QTableWidget*>("grdShare");
+                ASSERT_NE(grid, nullptr);
+                ASSERT_EQ(grid->rowCount(), 1);
+                EXPECT_EQ(grid->item(0, 3)->text(), "//fs/share/yamada");
+                test::saveScreenshot(window, QStringLiteral("server-sentaku"));
+                window->findChild<QPushButton*>("btnOK")->click();
+            });
+            box.btnKyoyuDataDown->click();
+            const int row = rowOf(box, 7);
+            ASSERT_GE(row, 0);
+            const auto& rec = box.Model()->Rows()[std::size_t(row)];
+            EXPECT_EQ(rec.NETDRIVE, 1);
+            EXPECT_EQ(rec.PASNAME, "//fs/share/yamada");
+            EXPECT_EQ(rec.KYOYULOCK, 1);
+            box.ESC->click();
+        },
+        params);
+    EXPECT_EQ(m_dm->SysDef().ZenkaiDrive, "//fs/share/yamada");
+    EXPECT_EQ(querySql(systemDb(), "SELECT PASNAME FROM DATALIST WHERE REC=7"),
+              "//fs/share/yamada");
+    EXPECT_TRUE(platform::fileExists(joinPath(folder(7), "hmacc.fdb")));
+}
+
+TEST_F(DataSentaku, RefreshEmptiesTheRowOfAVanishedDataset) {
+    platform::makeFolder(folder(4));
+    writeInfo(folder(4), 1, 0);
+    launch(
+        [&](TDataSentakuBox& box) {
+            m_messages.answer(MsgResult::Yes);
+            box.btnListUpdate->click();
+            const int row = rowOf(box, 4);
+            ASSERT_GE(row, 0);
+            EXPECT_EQ(box.Model()->Rows()[std::size_t(row)].ShownName, "");
+            EXPECT_EQ(box.Model()->Rows()[std::size_t(rowOf(box, 3))].ShownName,
+                      "山田商店 2023");
+            box.ESC->click();
+        },
+        "SyoriType=3");
+    EXPECT_EQ(querySql(systemDb(), "SELECT ENTTEXT || '/' || NENDO FROM DATALIST WHERE REC=4"),
+              "/1");
+    EXPECT_FALSE(platform::fileExists(joinPath(folder(4), "hmacc.ini")));
+    EXPECT_EQ(querySql(systemDb(), "SELECT SHOUGOU FROM DATALIST WHERE REC=3"), "山田商店");
+}
+
+TEST_F(DataSentaku, TheDetailInformationRenamesAndClearsTheOperatorsOwnState) {
+    writeInfo(datasetFolder(), 2, 100000012);
+    launch([&](TDataSentakuBox& box) {
+        focus(box, 3);
+        test::onNextModal([&](QWidget* window) {
+            auto* info = qobject_cast<TDataSyosaiInfoBox*>(window);
+            ASSERT_NE(info, nullptr);
+            EXPECT_EQ(info->lblStatus->text(), "使用中");
+            EXPECT_TRUE(info->cboxStatusClear->isVisible()) << "the operator's own state";
+            EXPECT_TRUE(info->btnOK->isVisible());
+            EXPECT_EQ(info->lblDataKbn->text(), "個人(一般)");
+            EXPECT_EQ(info->lblBumonKanri->text(), "損益のみに2部門設定");
+            EXPECT_EQ(info->lblSitenKanri->text(), "設定なし");
+            EXPECT_EQ(info->lblSiwakeKensu->text(), "1234件");
+            EXPECT_TRUE(info->F7->isEnabled());
+            test::saveScreenshot(info, QStringLiteral("data-syosai-info"));
+            info->txtListName->setText(QStringLiteral("　 "));
+            m_messages.answer(MsgResult::Yes);
+            info->btnOK->click();
+            EXPECT_TRUE(info->isVisible()) << "an empty name is not taken";
+            EXPECT_EQ(info->txtListName->text(), "山田商店");
+            info->txtListName->setText(QStringLiteral("山田商店　二〇二三年分"));
+            info->cboxStatusClear->setChecked(true);
+            info->btnOK->click();
+        });
+        box.btnDataInfo->click();
+        EXPECT_TRUE(box.F12->isEnabled());
+        box.ESC->click();
+    });
+    EXPECT_EQ(messages().front(), "データリスト名が入力されていません。会社名を設定しますか？");
+    EXPECT_EQ(infoStatus(datasetFolder()), 1) << "the state was cleared";
+    // The name is written only for an accepted state: the state box was still
+    // 使用中 when OK was read, so the dataset keeps its name.
+    EXPECT_EQ(querySql(datasetDb(), "SELECT ENTTEXT FROM ACCDEF1"), "山田商店 2023");
+}
+
+TEST_F(DataSentaku, TheDetailInformationWritesTheNameAndLockOfAClosedDataset) {
+    launch([&](TDataSentakuBox& box) {
+        focus(box, 3);
+        test::onNextModal([&](QWidget* window) {
+            auto* info = qobject_cast<TDataSyosaiInfoBox*>(window);
+            ASSERT_NE(info, nullptr);
+            EXPECT_FALSE(info->cboxStatusClear->isVisible());
+            info->txtListName->setText(QStringLiteral("山田商店　二〇二三年分"));
+            info->cboxDataUpdateLock->setChecked(true);
+            info->btnOK->click();
+        });
+        box.btnDataInfo->click();
+        EXPECT_EQ(box.Model()->Rows()[std::size_t(box.CurrentRow())].ShownName,
+                  "山田商店　二〇二三年分");
+        box.ESC->click();
+    });
+    EXPECT_EQ(querySql(datasetDb(), "SELECT ENTTEXT || '/' || DATALOCK FROM ACCDEF1"),
+              "山田商店　二〇二三年分/1");
+    EXPECT_EQ(querySql(systemDb(), "SELECT ENTTEXT || '/' || UPDATE_LOCK FROM DATALIST WHERE REC=3"),
+              "山田商店　二〇二三年分/1");
+    EXPECT_EQ(platform::IniFile(joinPath(datasetFolder(), "hmacc.ini"))
+                  .readString("DATAINFO", "DATALISTNAME", ""),
+              "山田商店　二〇二三年分");
+}
+
+TEST_F(DataSentaku, AnotherOperatorsStateIsNotClearedByAnOrdinaryOperator) {
+    writeInfo(datasetFolder(), 2, 100000015);
+    launch([&](TDataSentakuBox& box) {
+        focus(box, 3);
+        test::onNextModal([&](QWidget* window) {
+            auto* info = qobject_cast<TDataSyosaiInfoBox*>(window);
+            ASSERT_NE(info, nullptr);
+            EXPECT_FALSE(info->cboxStatusClear->isVisible());
+            EXPECT_TRUE(info->btnOK->isVisible());
+            info->txtListName->setText(QStringLiteral("別の名前"));
+            info->btnOK->click();
+        });
+        box.btnDataInfo->click();
+        box.ESC->click();
+    });
+    EXPECT_EQ(infoStatus(datasetFolder()), 2);
+    EXPECT_EQ(querySql(datasetDb(), "SELECT ENTTEXT FROM ACCDEF1"), "山田商店 2023");
+}
+
+TEST_F(DataSentaku, TheRebuildRunsInTheBackgroundAndKeepsTheDatasetOnFailure) {
+    const auto original = platform::readFileBytes(datasetDb());
+    launch([&](TDataSentakuBox& box) {
+        focus(box, 3);
+        // An injected failure after the restore has replaced the database: the
+        // safety copy goes back.
+        box.PrepareInfoBox = [&](TDataSyosaiInfoBox& info) {
+            info.PrepareRebuild = [&](TDataRebuild& work) {
+                work.WorkerStep = [&](const std::string& step) {
+                    if (step == "restore") {
+                        platform::writeFileAtomically(datasetDb(), "half a database");
+                        throw std::runtime_error("engine work killed");
+                    }
+                };
+            };
+        };
+        test::onNextModal([&](QWidget* window) {
+            auto* info = qobject_cast<TDataSyosaiInfoBox*>(window);
+            ASSERT_NE(info, nullptr);
+            m_messages.answer(MsgResult::Yes);
+            info->F7->click();
+            EXPECT_TRUE(info->isVisible());
+            EXPECT_FALSE(info->ClearDamage());
+            info->btnCancel->click();
+        });
+        box.btnDataInfo->click();
+        box.ESC->click();
+    });
+    EXPECT_TRUE(platform::readFileBytes(datasetDb()) == original);
+    EXPECT_FALSE(platform::fileExists(joinPath(datasetFolder(), "hmacc.fd_")));
+    const auto texts = messages();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "データ再構築の処理に失敗しました。"),
+              texts.end());
+    EXPECT_EQ(querySql(datasetDb(), "SELECT SHOUGOU FROM ACCDEF1"), "山田商店");
+}
+
+}  // namespace
