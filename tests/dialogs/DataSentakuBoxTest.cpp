@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -17,10 +18,13 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "data/TDataInfomation.h"
 #include "data/TDataRebuild.h"
+#include "db/Database.h"
 #include "dialogs/TDataSentakuBox.h"
 #include "dialogs/TDataSentakuGridModel.h"
 #include "dialogs/TDataSyosaiInfoBox.h"
@@ -504,6 +508,115 @@ TEST_F(DataSentaku, TheRebuildRunsInTheBackgroundAndKeepsTheDatasetOnFailure) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), "データ再構築の処理に失敗しました。"),
               texts.end());
     EXPECT_EQ(querySql(datasetDb(), "SELECT SHOUGOU FROM ACCDEF1"), "山田商店");
+}
+
+}  // namespace
+
+namespace {
+
+// Client/server: the installation lives in the data folder of the project's
+// Firebird server on loopback, which the dialog reaches only through it.
+class DataSentakuServer : public test::DataModuleTest {
+protected:
+    void SetUp() override {
+        const auto server = test::testServer();
+        ASSERT_TRUE(server) << "RENDO_TEST_SERVER is not set: run through ctest";
+        m_server = *server;
+        static int counter = 0;
+        m_root = joinPath(m_server.dataFolder,
+                          "sentaku-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+        auto& s = frameworkSettings();
+        s.ConnectMode = 1;
+        s.Sys.DbHostName = m_server.address;
+        s.Sys.SysDataDir = joinPath(m_root, "data");
+        m_datasetFolder = joinPath(s.Sys.SysDataDir, "0001");
+        s.Sys.CurrentDataPath.clear();
+        test::copySystemDatabase(joinPath(s.Sys.SysDataDir, "hmaccdef.fdb"));
+        test::copyDatasetDatabase(datasetDb());
+        test::fillIndividualDataset(remote(datasetDb()));
+        runSql(remote(systemDb()),
+               "INSERT INTO DATALIST (REC, GROUPID, ENTTEXT, SHOUGOU, DATATYPE, CODETYPE, NENDO, "
+               "PASNAME, VER_MAJOR, VER_MINOR1, VER_TEXT, DATACODE) VALUES (1, 10000, "
+               "'山田商店 2023', '山田商店', 2, 1, 5, '" +
+                   datasetFolder() + "', 10, 2, '10.2', '0012');");
+        db::Database system;
+        test::connect(system, remote(systemDb()));
+        test::addOperator(system, 10000, 12, "経理 太郎", "pw-12");
+        test::addOperator(system, 10000, 15, "経理 花子", "pw-15");
+        system.disconnect();
+        ASSERT_TRUE(m_dm->fnAccDefConnected());
+        TDataSentakuBox::Register(m_launcher, *m_dm);
+    }
+    void TearDown() override {
+        m_dm.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_root, ignored);
+    }
+    std::string remote(const std::string& path) const { return m_server.address + ":" + path; }
+    void actAs(int login) {
+        auto& s = frameworkSettings().Sys;
+        s.LoginCode = login;
+        s.OperatorCode = 100000000 + login;
+    }
+    int launch(const std::function<void(TDataSentakuBox&)>& act) {
+        test::onNextModal([&](QWidget* window) {
+            auto* box = qobject_cast<TDataSentakuBox*>(window);
+            ASSERT_NE(box, nullptr);
+            act(*box);
+        });
+        return m_launcher.LaunchProcess("HmDataSenkaku", 1, kWizardParams);
+    }
+    static void clickLock(TDataSentakuBox& box) {
+        emit box.PerfectGrid1->clicked(box.Model()->index(0, TDataSentakuGridModel::colLockIcon));
+    }
+
+    test::TestServer m_server;
+    std::string m_root;
+    TProcessLauncher m_launcher;
+};
+
+TEST_F(DataSentakuServer, ALockKeepsEverybodyOutAndOnlyItsOperatorLiftsIt) {
+    launch([&](TDataSentakuBox& box) {
+        EXPECT_EQ(box.windowTitle(), "データ選択（サーバー）");
+        EXPECT_TRUE(box.pnlDataMan->isVisible());
+        EXPECT_FALSE(box.cboxKyoyuDataAuto->isVisible());
+        EXPECT_FALSE(box.btnKyoyuDataDown->isVisible());
+        EXPECT_EQ(box.cmbDataMan->count(), 1) << "the standard place of the 100 made";
+        EXPECT_EQ(box.PerfectGrid1->columnWidth(TDataSentakuGridModel::colLockIcon), 32);
+        EXPECT_EQ(box.Model()->headerData(7, Qt::Horizontal, Qt::DisplayRole).toString(), "鍵");
+        clickLock(box);
+        EXPECT_EQ(box.Model()->Rows()[0].DATALOCK, 12);
+        test::saveScreenshot(&box, QStringLiteral("data-sentaku-server"));
+        box.F12->click();
+        EXPECT_TRUE(box.isVisible()) << "a locked dataset is taken by nobody";
+        box.ESC->click();
+    });
+    EXPECT_EQ(querySql(remote(systemDb()), "SELECT DATALOCK FROM DATALIST WHERE REC=1"), "12");
+    EXPECT_EQ(querySql(remote(systemDb()),
+                       "SELECT COUNT(*) FROM DATAPLACEMAN"), "100");
+
+    actAs(15);
+    m_messages.clear();
+    launch([&](TDataSentakuBox& box) {
+        clickLock(box);
+        EXPECT_EQ(box.Model()->Rows()[0].DATALOCK, 12);
+        box.ESC->click();
+    });
+    ASSERT_FALSE(m_messages.shown().empty());
+    EXPECT_EQ(m_messages.shown()[0].caption, "ロックデータの状態");
+    EXPECT_NE(m_messages.shown()[0].text.find(
+                  "このデータは違うオペレータによりロックされているため解除は行えません。"),
+              std::string::npos);
+
+    actAs(12);
+    const int result = launch([&](TDataSentakuBox& box) {
+        clickLock(box);
+        EXPECT_EQ(box.Model()->Rows()[0].DATALOCK, 0);
+        box.F12->click();
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(frameworkSettings().Sys.CurrentDataPath, datasetFolder());
+    EXPECT_EQ(querySql(remote(systemDb()), "SELECT DATALOCK FROM DATALIST WHERE REC=1"), "0");
 }
 
 }  // namespace
