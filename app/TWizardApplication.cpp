@@ -11,6 +11,7 @@
 #include "app/TWizardInterrupts.h"
 #include "controls/TMessageBox2.h"
 #include "data/TDM.h"
+#include "dialogs/TDataSentakuBox.h"
 #include "dialogs/TProcessLauncher.h"
 #include "platform/MessageDialog.h"
 #include "platform/NamedMutex.h"
@@ -109,6 +110,11 @@ int TWizardApplication::Run(const std::vector<std::string>& arguments,
             dm = std::make_unique<TDM>();
         } catch (const std::exception&) {
             dm.reset();
+        }
+        // The data selection works on the data module; a form registered
+        // before under the same name (a test's stand-in) keeps precedence.
+        if (dm) {
+            TDataSentakuBox::Register(launcher, *dm);
         }
         if (!form.Initialise(dm.get(), programFile)) {
             QApplication::processEvents();
