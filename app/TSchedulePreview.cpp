@@ -1,15 +1,12 @@
 #include "app/TSchedulePreview.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QImage>
 #include <QLabel>
 #include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -88,16 +85,21 @@ QStringList totalsOf(const TIntermediateFileSummary& s) {
             yen(s.Undepreciated)};
 }
 
-}  // namespace
-
-// The summary's lines keep their leading blanks (they align the colons).
-QString TSchedulePreview::summaryText() const {
-    QString text = q(m_summary.Text());
-    while (text.endsWith(QLatin1Char('\n'))) {
-        text.chop(1);
+// The summary's lines as a grid of label and value, so that the colons line
+// up whatever the font (their blanks align them only in a fixed-pitch one).
+QString headingTable(const std::string& text) {
+    QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\">");
+    for (const QString& line : q(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        const QString label = line.left(colon).trimmed();
+        const QString value = colon < 0 ? QString() : line.mid(colon + 1).trimmed();
+        html += QStringLiteral("<tr><td>%1</td><td>&nbsp;:&nbsp;%2</td></tr>")
+                    .arg(label.toHtmlEscaped(), value.toHtmlEscaped());
     }
-    return text;
+    return html + QStringLiteral("</table>");
 }
+
+}  // namespace
 
 TSchedulePreview::TSchedulePreview(TIntermediateFileSummary summary, QWidget* parent)
     : QDialog(parent), m_summary(std::move(summary)) {
@@ -105,8 +107,9 @@ TSchedulePreview::TSchedulePreview(TIntermediateFileSummary summary, QWidget* pa
     setWindowTitle(QStringLiteral("内容確認 － 減価償却費の計算"));
     resize(980, 520);
     auto* layout = new QVBoxLayout(this);
-    auto* heading = new QLabel(summaryText(), this);
+    auto* heading = new QLabel(headingTable(m_summary.Text()), this);
     heading->setObjectName(QStringLiteral("lblSummary"));
+    heading->setTextFormat(Qt::RichText);
     layout->addWidget(heading);
     m_findings = new QLabel(this);
     m_findings->setObjectName(QStringLiteral("lblFindings"));
@@ -191,13 +194,10 @@ QTextDocument* TSchedulePreview::document() {
     };
     QString html = QStringLiteral(
         "<html><body style=\"font-family:'Noto Sans CJK JP'; font-size:8pt\">"
-        "<h3>減価償却費の計算</h3><p>");
-    html += q(m_summary.Text())
-                .trimmed()
-                .toHtmlEscaped()
-                .replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+        "<h3>減価償却費の計算</h3>");
+    html += headingTable(m_summary.Text());
     html += QStringLiteral(
-        "</p><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><tr>");
+        "<p></p><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><tr>");
     for (const TColumn& c : kColumns) {
         html += cell(QString::fromUtf8(c.heading), c.number, true);
     }
@@ -237,23 +237,6 @@ bool TSchedulePreview::SaveAsPdf(const QString& path) {
         return false;
     }
     return true;
-}
-
-QImage TSchedulePreview::FirstPageImage(int dotsPerInch) {
-    // A4 landscape less the margins, as SaveAsPdf prints it.
-    const QSizeF pageMm(297 - 20, 210 - 20);
-    const QSizeF page(pageMm.width() / 25.4 * dotsPerInch, pageMm.height() / 25.4 * dotsPerInch);
-    QTextDocument* doc = document();
-    const QSizeF previous = doc->pageSize();
-    doc->setPageSize(page);
-    QImage image(page.toSize(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        doc->drawContents(&painter, QRectF(QPointF(0, 0), page));
-    }
-    doc->setPageSize(previous);
-    return image;
 }
 
 void TSchedulePreview::printClicked() {

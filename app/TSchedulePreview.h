@@ -33,12 +33,9 @@ public:
     // The schedule as it is printed: A4 landscape, a heading, the table with
     // its totals. Writes the PDF; false (and a message) when it cannot.
     bool SaveAsPdf(const QString& path);
-    // The first printed page as a picture, laid out as in the PDF.
-    QImage FirstPageImage(int dotsPerInch = 96);
 
 private:
     void buildTable();
-    QString summaryText() const;
     void printClicked();
     void pdfClicked();
     QTextDocument* document();

@@ -249,6 +249,16 @@ int TDM::fnAccDatClose(std::string_view folder, bool recordUse, bool updateList)
                     list.SetDataPlace(settings.ServerDataPlace);
                     list.UpdateDataListFromInfo(path, rec);
                 }
+            } else if (recordUse && settings.ConnectMode == 0) {
+                // The dataset cannot be read any more (its connection was cut):
+                // the in-use mark that this operator put on it goes all the
+                // same, or everybody would find it in use by nobody.
+                TDataInfomationRec marked;
+                if (info.ReadIniFile(*this, settings.Sys.DbHostName, path, marked) &&
+                    marked.STATUS == TDataInfomation::kInUse &&
+                    marked.OPCODE == settings.Sys.OperatorCode) {
+                    info.SetStatus(path, TDataInfomation::kClosed);
+                }
             }
         } catch (const db::FbError& error) {
             ReportDbError(error, "TDM.fnAccDatClose", {}, true);

@@ -8,12 +8,18 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
+#include <unistd.h>
 #include <QTableWidget>
 #include <deque>
+#include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "app/TCommandLineExport.h"
@@ -38,16 +44,23 @@
 #include "platform/NamedMutex.h"
 #include "platform/Paths.h"
 #include "tests/app/TestInstallation.h"
+#include "tests/app/WizardRoad.h"
+#include "tests/support/FirebirdFixtures.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WidgetTestSupport.h"
 
 using namespace rendo;
 using platform::MsgResult;
+using test::bytesOf;
+using test::datasetFolder;
+using test::kProgram;
+using test::rowsOf;
+using test::TScriptedSelection;
+using test::Wizard;
+using test::WizardRoad;
 
 namespace {
-
-const std::string kProgram = RENDO_BIN_DIR "/soranis-rendo";
 
 TEST(LaunchArguments, TheOneArgumentOfTheParent) {
     struct Case {
@@ -85,59 +98,6 @@ TEST(LaunchArguments, TheOneArgumentOfTheParent) {
         EXPECT_EQ(a.outputFile, c.file);
     }
 }
-
-// The sample installation and a mutex folder of this test's own.
-class Wizard : public ::testing::Test {
-protected:
-    Wizard()
-        : m_runtime("XDG_RUNTIME_DIR", m_dir.path()),
-          m_common("RENDO_COMMON_APPDATA", test::TestInstallation::Shared().commonAppData),
-          m_registry("RENDO_REGISTRY", test::TestInstallation::Shared().registryFile),
-          m_docs("XDG_DOCUMENTS_DIR", m_dir.path()) {
-        platform::resetFrameworkSettings();
-    }
-    ~Wizard() override { platform::resetFrameworkSettings(); }
-
-    // Answers the logon dialog when it opens.
-    static void logOnWhenAsked(const char* code, const char* password) {
-        test::onNextModal(
-            [=](QWidget* logon) {
-                test::saveScreenshot(logon, QStringLiteral("wizard-logon"));
-                logon->findChild<QLineEdit*>("txtOpCode")->setText(QString::fromLatin1(code));
-                logon->findChild<QLineEdit*>("txtPassword")->setText(QString::fromLatin1(password));
-                logon->findChild<QPushButton*>("OKBtn")->click();
-            },
-            30000);
-    }
-
-    // Runs `act` on the wizard window once it is shown and logged on (polled
-    // from the event loop that the wizard runs).
-    static void whenWizardShown(std::function<void(TForm1*)> act) {
-        auto* timer = new QTimer(qApp);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-            if (QApplication::activeModalWidget()) {
-                return;
-            }
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* form = qobject_cast<TForm1*>(w);
-                if (form && form->isVisible() && form->LoggedOn()) {
-                    timer->stop();
-                    timer->deleteLater();
-                    act(form);
-                    return;
-                }
-            }
-        });
-        timer->start(50);
-    }
-
-    test::TempDir m_dir;
-    test::ScopedEnv m_runtime;
-    test::ScopedEnv m_common;
-    test::ScopedEnv m_registry;
-    test::ScopedEnv m_docs;
-    platform::ScriptedMessages m_messages;
-};
 
 TEST_F(Wizard, OtherProgramsRunningKeepItFromStarting) {
     struct Case {
@@ -351,68 +311,6 @@ TEST(WizardSummary, ParticularsAndSummaryLines) {
     }
 }
 
-// The data selection dialog as a script: each launch takes the next folder
-// ("" answers Cancel) and records its parameter lines.
-struct TScriptedSelection : QObject, IProcessForm {
-    static inline std::deque<std::string> choices;
-    static inline std::vector<std::vector<std::string>> launches;
-
-    int Execute(bool modal) override {
-        deleteLater();
-        EXPECT_TRUE(modal);
-        if (choices.empty()) {
-            ADD_FAILURE() << "the data selection opened once more than scripted";
-            return 2;
-        }
-        const std::string folder = choices.front();
-        choices.pop_front();
-        if (folder.empty()) {
-            return 2;  // cancelled: CurrentDataPath as it was
-        }
-        platform::frameworkSettings().Sys.CurrentDataPath = folder;
-        return 1;
-    }
-    void SetParams(const std::vector<std::string>& lines) override { launches.push_back(lines); }
-
-    static QObject* Create() { return new TScriptedSelection; }
-    static void Register(TProcessLauncher& launcher) {
-        launcher.RegisterProcessForm(&TScriptedSelection::Create, "HmDataSenkaku");
-    }
-};
-
-std::string datasetFolder(int rec) {
-    char name[16];
-    std::snprintf(name, sizeof name, "data/%04d", rec);
-    return platform::joinPath(test::TestInstallation::Shared().dataDir, name);
-}
-
-std::string bytesOf(const std::string& path) {
-    const auto bytes = platform::readFileBytes(path);
-    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
-}
-
-QStringList rowsOf(QTableWidget* list) {
-    QStringList rows;
-    for (int r = 0; r < list->rowCount(); ++r) {
-        rows << list->item(r, 0)->text() + "=" + list->item(r, 1)->text();
-    }
-    return rows;
-}
-
-class WizardRoad : public Wizard {
-protected:
-    WizardRoad() {
-        TScriptedSelection::choices.clear();
-        TScriptedSelection::launches.clear();
-    }
-    static int run(const std::vector<std::string>& arguments = {}) {
-        return TWizardApplication::Run(arguments, kProgram, &TScriptedSelection::Register);
-    }
-    static QPushButton* button(TForm1* form, const char* name) {
-        return form->findChild<QPushButton*>(name);
-    }
-};
-
 // The whole road by hand: log on, choose the sample individual, see its
 // particulars, choose a file, read the summary, look at the preview (and its
 // PDF), finish; the file equals the command-line export's for the same
@@ -427,6 +325,8 @@ TEST_F(WizardRoad, AWholeRoadByHandWritesTheCommandLinesFile) {
     bool stayedOpen = false;
     std::optional<TIntermediateFileSummary> previewed;
     const std::string pdf = m_dir.file("schedule.pdf");
+    QStringList pdfPages;
+    QString printCaption;
     whenWizardShown([&](TForm1* form) {
         auto* next = button(form, "Button2");
         next->click();  // page1 -> page2
@@ -472,8 +372,25 @@ TEST_F(WizardRoad, AWholeRoadByHandWritesTheCommandLinesFile) {
                 EXPECT_EQ(preview->Table()->rowCount(), int(preview->Summary().Rows.size()) + 1);
                 test::saveScreenshot(preview, QStringLiteral("wizard-road-preview"));
                 EXPECT_TRUE(preview->SaveAsPdf(QString::fromStdString(pdf)));
-                test::saveImage(preview->FirstPageImage(),
-                                QStringLiteral("wizard-road-preview-pdf-page1"));
+                // The real PDF's first page, and its last, which holds the totals.
+                QString failure;
+                pdfPages = test::savePdfPages(QString::fromStdString(pdf),
+                                              QStringLiteral("wizard-road-preview-pdf"), &failure);
+                EXPECT_FALSE(pdfPages.isEmpty()) << failure.toStdString();
+                // Printing opens Qt's print dialog (closed here unprinted).
+                QTimer printWatch;
+                QObject::connect(&printWatch, &QTimer::timeout, [&] {
+                    auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+                    if (dialog && dialog->isVisible()) {
+                        printWatch.stop();
+                        printCaption = dialog->windowTitle();
+                        test::saveScreenshot(dialog, QStringLiteral("wizard-road-print-dialog"));
+                        dialog->reject();
+                    }
+                });
+                printWatch.start(50);
+                preview->findChild<QPushButton*>("btnPrint")->click();
+                printWatch.stop();
                 preview->accept();
             },
             60000);
@@ -538,9 +455,27 @@ TEST_F(WizardRoad, AWholeRoadByHandWritesTheCommandLinesFile) {
     const TIntermediateFileSummary held = TIntermediateFileSummary::Read(file);
     EXPECT_EQ(previewed->ScheduleTsv(), held.ScheduleTsv());
     EXPECT_EQ(previewed->Text(), held.Text());
+    EXPECT_EQ(printCaption, "印刷");
     const std::string pdfBytes = bytesOf(pdf);
     EXPECT_EQ(pdfBytes.rfind("%PDF-", 0), 0u);
-    EXPECT_NE(pdfBytes.find("/Type /Page"), std::string::npos);
+    // The PDF's text holds every asset's amounts and the file's totals (its
+    // Japanese text is not read back by pdftotext from Qt's embedded font, so
+    // the figures are compared).
+    ASSERT_EQ(pdfPages.size(), 2) << "the schedule runs over more than one page";
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"),
+               {QStringLiteral("-layout"), QString::fromStdString(pdf), QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    std::vector<std::int64_t> amounts{held.AcquisitionCost, held.OrdinaryDepreciation,
+                                      held.NecessaryExpenses, held.Undepreciated};
+    for (const TScheduleRow& row : held.Rows) {
+        amounts.insert(amounts.end(), {row.Cost, row.NecessaryExpenses, row.Undepreciated});
+    }
+    for (const std::int64_t amount : amounts) {
+        EXPECT_TRUE(printed.contains(japanese.toString(qlonglong(amount)))) << amount;
+    }
 }
 
 // Started by a parent: no file page, the summary ends with the period, no
@@ -633,74 +568,6 @@ TEST_F(WizardRoad, TheVersionQuestionCancelledLeavesNoDataset) {
     EXPECT_EQ(path, "");
 }
 
-// A file that cannot be written is never a success: the failure messages,
-// result 2, no file and no temporary file left behind.
-TEST_F(WizardRoad, AFileThatCannotBeWrittenEndsNotCompleted) {
-    logOnWhenAsked("12", "tanto");
-    TScriptedSelection::choices = {datasetFolder(1)};
-    const std::string missing = m_dir.file("no-such-folder/st14.xml");
-    whenWizardShown([&](TForm1* form) {
-        auto* next = button(form, "Button2");
-        next->click();
-        button(form, "btnDataSentaku")->click();
-        next->click();
-        form->findChild<QLineEdit*>("Edit4a")->setText(QString::fromStdString(missing));
-        next->click();
-        ASSERT_EQ(form->Wizard1()->ActivePage(), "page5");
-        m_messages.clear();
-        next->click();
-    });
-    EXPECT_EQ(run(), TForm1::kNotCompleted);
-    const std::vector<std::string> texts = m_messages.texts();
-    ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(m_messages.shown()[0].type, platform::MsgType::Error);
-    EXPECT_EQ(texts[1], "中間ファイルの作成に失敗しました。\n");
-    EXPECT_FALSE(platform::dirExists(m_dir.file("no-such-folder")));
-}
-
-// The verification installed as DataCheckHook: a dataset whose database is
-// damaged is reported (unless quiet), its information file marked damaged,
-// and a damaged dataset is never sent back to a share. On an installation of
-// its own, since the dataset is spoilt for good.
-TEST_F(WizardRoad, ADamagedDatasetIsReportedAndMarked) {
-    test::TempDir root;
-    const test::TestInstallation own = test::TestInstallation::Build(root.path());
-    test::ScopedEnv common("RENDO_COMMON_APPDATA", own.commonAppData);
-    test::ScopedEnv registry("RENDO_REGISTRY", own.registryFile);
-    const std::string folder = platform::joinPath(own.dataDir, "data/0007");
-    platform::writeFileAtomically(platform::joinPath(folder, "hmacc.fdb"), std::string(16384, 'x'));
-    logOnWhenAsked("12", "tanto");
-    int healthy = -1, damaged = -1, sent = -1;
-    bool flagged = false;
-    std::vector<std::string> shown;
-    whenWizardShown([&](TForm1* form) {
-        healthy = form->VerifyDataset("", platform::joinPath(own.dataDir, "data/0001"), 0);
-        m_messages.clear();
-        damaged = form->VerifyDataset("", folder, 0);
-        flagged = form->Damaged();
-        shown = m_messages.texts();
-        platform::frameworkSettings().Sys.CurrentDataPath = folder;
-        platform::frameworkSettings().AutoShareTransfer = true;
-        sent = form->SendSharedData();
-        platform::frameworkSettings().Sys.CurrentDataPath.clear();
-        m_messages.answer(MsgResult::Yes);
-        button(form, "btnCancel")->click();
-    });
-    EXPECT_EQ(run(), TForm1::kCancelled);
-    EXPECT_EQ(healthy, 1);
-    EXPECT_EQ(damaged, 0);
-    EXPECT_TRUE(flagged);
-    EXPECT_EQ(sent, 0) << "a damaged dataset is not sent back";
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown.front(),
-              "データ検証の結果、このデータは破損している恐れがあります。\n"
-              "データのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さい。\n"
-              "ご不明な点がございましたら、お問い合わせ先をご確認の上ご連絡下さい。");
-    EXPECT_EQ(
-        platform::IniFile(platform::joinPath(folder, "hmacc.ini")).readString("DATASTS", "STATUS"),
-        "10");
-}
-
 // Shared data: a dataset on the share that was not fetched, with the
 // automatic transfer off, is refused with the warning and the selection opens
 // again; with the transfer on it is fetched, connected and, when the wizard
@@ -747,6 +614,79 @@ TEST_F(WizardRoad, ASharedDatasetIsFetchedAndSentBack) {
     const platform::IniFile info(platform::joinPath(share, "hmacc.ini"));
     EXPECT_EQ(info.readString("DATASTS", "SHARE_STATUS"), "1") << "sent back";
     EXPECT_EQ(m_messages.texts().size(), 1u) << "only the Cancel question";
+}
+
+}  // namespace
+
+namespace {
+
+// Client/server: the installation lives on the project's Firebird server on
+// loopback, which the wizard reaches only through it.
+class WizardServer : public WizardRoad {
+protected:
+    WizardServer() : WizardRoad(installation()) {}
+    ~WizardServer() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(s_serverRoot, ignored);
+        s_installation.reset();
+        s_local.reset();
+    }
+    // The installation on the server, built for the test that is starting.
+    static const test::TestInstallation& installation() {
+        const auto server = test::testServer();
+        if (!server) {
+            // Runs in CI: a missing server is a failure, never a skip.
+            throw std::runtime_error("RENDO_TEST_SERVER_STATE is not set: run through ctest");
+        }
+        s_serverRoot =
+            platform::joinPath(server->dataFolder, "wizard-" + std::to_string(::getpid()));
+        s_local.emplace();
+        s_installation = test::TestInstallation::Build(s_local->path(), server->address,
+                                                       platform::joinPath(s_serverRoot, "data"));
+        return *s_installation;
+    }
+    static std::string datasetOnServer(int rec) {
+        char name[8];
+        std::snprintf(name, sizeof name, "%04d", rec);
+        return platform::joinPath(platform::joinPath(s_serverRoot, "data"), name);
+    }
+
+    static inline std::string s_serverRoot;
+    static inline std::optional<test::TempDir> s_local;
+    static inline std::optional<test::TestInstallation> s_installation;
+};
+
+// The whole road through the server: log on in client/server mode, choose
+// the sample individual on the server, finish; the file is the golden one,
+// which the command-line export writes through the server too.
+TEST_F(WizardServer, TheWholeRoadThroughTheServerWritesTheGoldenFile) {
+    logOnWhenAsked("12", "tanto", true);
+    TScriptedSelection::choices = {datasetOnServer(1)};
+    QStringList particulars;
+    int connectMode = -1;
+    whenWizardShown([&](TForm1* form) {
+        connectMode = platform::frameworkSettings().ConnectMode;
+        auto* next = button(form, "Button2");
+        next->click();
+        button(form, "btnDataSentaku")->click();
+        particulars = rowsOf(form->findChild<QTableWidget*>("listDataInfo"));
+        test::saveScreenshot(form, QStringLiteral("wizard-server-page2"));
+        next->click();
+        form->findChild<QLineEdit*>("Edit4a")->setText(QStringLiteral("st14.xml"));
+        next->click();
+        ASSERT_EQ(form->Wizard1()->ActivePage(), "page5");
+        test::saveScreenshot(form, QStringLiteral("wizard-server-page5"));
+        m_messages.clear();
+        next->click();
+    });
+    EXPECT_EQ(run(), TForm1::kCreated);
+    EXPECT_EQ(connectMode, 1);
+    EXPECT_EQ(particulars.value(1), "データ名=山田太郎");
+    ASSERT_EQ(m_messages.texts().size(), 2u);
+    EXPECT_EQ(m_messages.texts().back(), "中間ファイルが作成されました。\n");
+    const std::string file = m_dir.file("st14.xml");
+    EXPECT_TRUE(bytesOf(file) == bytesOf(RENDO_GOLDEN_DIR "/general.xml"))
+        << "compare " << file << " with tests/app/golden/general.xml";
 }
 
 }  // namespace

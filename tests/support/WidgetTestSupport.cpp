@@ -4,9 +4,11 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
+#include <QProcess>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -37,6 +39,48 @@ QString saveImage(const QImage& image, const QString& name) {
     const QString path = screenshotPath(name);
     image.save(path);
     return path;
+}
+
+QStringList savePdfPages(const QString& pdf, const QString& name, QString* failure) {
+    auto fail = [failure](const QString& why) {
+        if (failure) {
+            *failure = why;
+        }
+        return QStringList();
+    };
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!info.waitForFinished(30000) || info.exitStatus() != QProcess::NormalExit ||
+        info.exitCode() != 0) {
+        return fail(QStringLiteral("pdfinfo (poppler-utils) could not read ") + pdf + ": " +
+                    info.errorString() + " " + QString::fromLocal8Bit(info.readAllStandardError()));
+    }
+    int pages = 0;
+    for (const QString& line : QString::fromLocal8Bit(info.readAllStandardOutput()).split('\n')) {
+        if (line.startsWith(QStringLiteral("Pages:"))) {
+            pages = line.mid(6).trimmed().toInt();
+        }
+    }
+    if (pages < 1) {
+        return fail(QStringLiteral("pdfinfo found no page in ") + pdf);
+    }
+    QStringList saved;
+    for (const int page : pages == 1 ? QList<int>{1} : QList<int>{1, pages}) {
+        const QString path = screenshotPath(name + QStringLiteral("-page%1").arg(page));
+        QString stem = path;
+        stem.chop(4);  // pdftoppm adds ".png"
+        QProcess render;
+        render.start(QStringLiteral("pdftoppm"),
+                     {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
+                      QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                      QString::number(page), QStringLiteral("-singlefile"), pdf, stem});
+        if (!render.waitForFinished(60000) || render.exitCode() != 0 || !QFile::exists(path)) {
+            return fail(QStringLiteral("pdftoppm could not render page %1 of ").arg(page) + pdf +
+                        ": " + QString::fromLocal8Bit(render.readAllStandardError()));
+        }
+        saved << path;
+    }
+    return saved;
 }
 
 void onNextModal(std::function<void(QWidget* modal)> act, int timeoutMs) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QImage;
@@ -13,6 +14,12 @@ namespace rendo::test {
 QString saveScreenshot(QWidget* window, const QString& name);
 // Saves a picture drawn by the program (a printed page) the same way.
 QString saveImage(const QImage& image, const QString& name);
+
+// Renders the first and the last page of a PDF file with pdftoppm (Debian's
+// poppler-utils, which build.sh installs) into the screenshots folder as
+// NAME-page1.png and NAME-pageN.png; returns the pictures' paths, or an empty
+// list (with the reason in `failure`) when the file cannot be rendered.
+QStringList savePdfPages(const QString& pdf, const QString& name, QString* failure = nullptr);
 
 // Runs `act` on the next modal window that opens (polled from the event loop
 // while the code under test waits in its own modal loop), then closes it if

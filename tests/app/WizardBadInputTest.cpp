@@ -1,0 +1,377 @@
+// The wizard's road with bad input, in this process and offscreen: a file
+// that cannot be written (a missing folder, a read-only folder, a full disk),
+// a dataset taken away between choosing and finishing, and a damaged dataset.
+// Whatever happens, no half-written file is left and the dataset is let go.
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "controls/TxWizard.h"
+#include "data/TDataInfomation.h"
+#include "platform/IniFile.h"
+#include "tests/app/WizardRoad.h"
+#include "tests/support/FirebirdFixtures.h"
+
+using namespace rendo;
+using platform::MsgResult;
+using test::datasetFolder;
+using test::TScriptedSelection;
+using test::WizardRoad;
+
+namespace {
+
+// The names in a folder, sorted ("" for a folder that does not exist).
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code missing;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, missing)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// True when this process cannot create a file in `folder`.
+bool cannotCreateIn(const std::string& folder) {
+    const std::string probe = platform::joinPath(folder, "probe");
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(probe.c_str());
+        return false;
+    }
+    return true;
+}
+
+// A file system with no byte left: a tmpfs of one page, filled up.
+class TFullDisk {
+public:
+    explicit TFullDisk(const std::string& folder) : m_folder(folder) {
+        std::filesystem::create_directories(folder);
+        if (::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=4k,mode=0755") !=
+            0) {
+            m_reason =
+                std::string("mounting a small tmpfs needs CAP_SYS_ADMIN: ") + std::strerror(errno);
+            return;
+        }
+        m_mounted = true;
+        const std::string filler = platform::joinPath(folder, "filler");
+        const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        const std::string page(4096, 'x');
+        while (fd >= 0 && ::write(fd, page.data(), page.size()) > 0) {
+        }
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    ~TFullDisk() {
+        if (m_mounted) {
+            ::umount2(m_folder.c_str(), MNT_DETACH);
+        }
+    }
+    TFullDisk(const TFullDisk&) = delete;
+    TFullDisk& operator=(const TFullDisk&) = delete;
+    // Empty when the disk is there and full.
+    const std::string& Unavailable() const { return m_reason; }
+
+private:
+    std::string m_folder;
+    std::string m_reason;
+    bool m_mounted = false;
+};
+
+// A folder nobody may write into: its permissions say so and, since root
+// passes over permissions, for root it is also a read-only mount of itself.
+class TReadOnlyFolder {
+public:
+    explicit TReadOnlyFolder(const std::string& folder) : m_folder(folder) {
+        std::filesystem::create_directories(folder);
+        ::chmod(folder.c_str(), 0555);
+        if (::geteuid() == 0) {
+            if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+                m_reason = std::string("a read-only bind mount needs CAP_SYS_ADMIN: ") +
+                           std::strerror(errno);
+                return;
+            }
+            m_mounted = true;
+            if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+                        nullptr) != 0) {
+                m_reason = std::string("remounting read-only failed: ") + std::strerror(errno);
+                return;
+            }
+        }
+        if (!cannotCreateIn(folder)) {
+            m_reason = "this process still writes into " + folder;
+        }
+    }
+    ~TReadOnlyFolder() {
+        if (m_mounted) {
+            ::umount2(m_folder.c_str(), MNT_DETACH);
+        }
+        ::chmod(m_folder.c_str(), 0755);
+    }
+    TReadOnlyFolder(const TReadOnlyFolder&) = delete;
+    TReadOnlyFolder& operator=(const TReadOnlyFolder&) = delete;
+    // Empty when nothing can be written into the folder.
+    const std::string& Unavailable() const { return m_reason; }
+
+private:
+    std::string m_folder;
+    std::string m_reason;
+    bool m_mounted = false;
+};
+
+class WizardBadInput : public WizardRoad {
+protected:
+    // Logs on, chooses `dataset`, puts `file` into the file field, goes on to
+    // the summary, runs `beforeFinish` there and presses 完了. The wizard's
+    // result code.
+    int finishInto(const std::string& dataset, const std::string& file,
+                   const std::function<void()>& beforeFinish = {}) {
+        logOnWhenAsked("12", "tanto");
+        TScriptedSelection::choices = {dataset};
+        whenWizardShown([&](TForm1* form) {
+            auto* next = button(form, "Button2");
+            next->click();
+            button(form, "btnDataSentaku")->click();
+            next->click();
+            form->findChild<QLineEdit*>("Edit4a")->setText(QString::fromStdString(file));
+            next->click();
+            ASSERT_EQ(form->Wizard1()->ActivePage(), "page5");
+            if (beforeFinish) {
+                beforeFinish();
+            }
+            m_messages.clear();
+            next->click();
+        });
+        return run();
+    }
+
+    // The failure as the wizard ends it: the reason, then the failure
+    // message; result 2 (checked by the caller).
+    void expectFailureMessages(const std::string& reasonPart) {
+        const std::vector<std::string> texts = m_messages.texts();
+        ASSERT_EQ(texts.size(), 2u) << (texts.empty() ? "" : texts.front());
+        EXPECT_EQ(m_messages.shown()[0].type, platform::MsgType::Error);
+        EXPECT_NE(texts[0].find(reasonPart), std::string::npos) << texts[0];
+        EXPECT_EQ(texts[1], "中間ファイルの作成に失敗しました。\n");
+        EXPECT_EQ(m_messages.shown()[1].type, platform::MsgType::Error);
+    }
+};
+
+// A file that cannot be written is never a success: the reason, the failure
+// message, result 2, no file and no temporary file left behind.
+TEST_F(WizardBadInput, AFolderThatDoesNotExist) {
+    const std::string missing = m_dir.file("no-such-folder/st14.xml");
+    EXPECT_EQ(finishInto(datasetFolder(1), missing), TForm1::kNotCompleted);
+    expectFailureMessages("no-such-folder");
+    EXPECT_FALSE(platform::dirExists(m_dir.file("no-such-folder")));
+}
+
+TEST_F(WizardBadInput, AReadOnlyFolder) {
+    const std::string folder = m_dir.file("read-only");
+    const TReadOnlyFolder readOnly(folder);
+    if (!readOnly.Unavailable().empty()) {
+        GTEST_SKIP() << readOnly.Unavailable();
+    }
+    EXPECT_EQ(finishInto(datasetFolder(1), platform::joinPath(folder, "st14.xml")),
+              TForm1::kNotCompleted);
+    expectFailureMessages(folder);
+    EXPECT_TRUE(namesIn(folder).empty()) << "no file, no temporary file";
+}
+
+TEST_F(WizardBadInput, AFullDisk) {
+    const std::string folder = m_dir.file("full");
+    const TFullDisk disk(folder);
+    if (!disk.Unavailable().empty()) {
+        GTEST_SKIP() << disk.Unavailable();
+    }
+    ASSERT_EQ(namesIn(folder), std::vector<std::string>{"filler"});
+    EXPECT_EQ(finishInto(datasetFolder(1), platform::joinPath(folder, "st14.xml")),
+              TForm1::kNotCompleted);
+    expectFailureMessages("No space left on device");
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"filler"}) << "no file, no temporary file";
+}
+
+// An installation of the test's own, for the tests that spoil a dataset for good.
+class WizardOwnInstallation : public WizardBadInput {
+protected:
+    WizardOwnInstallation()
+        : m_own(test::TestInstallation::Build(m_root.path())),
+          m_ownCommon("RENDO_COMMON_APPDATA", m_own.commonAppData),
+          m_ownRegistry("RENDO_REGISTRY", m_own.registryFile) {}
+    std::string folder(int rec) const {
+        char name[16];
+        std::snprintf(name, sizeof name, "data/%04d", rec);
+        return platform::joinPath(m_own.dataDir, name);
+    }
+    std::string infoStatus(int rec) const {
+        return platform::IniFile(platform::joinPath(folder(rec), "hmacc.ini"))
+            .readString("DATASTS", "STATUS");
+    }
+
+    test::TempDir m_root;
+    test::TestInstallation m_own;
+    test::ScopedEnv m_ownCommon;
+    test::ScopedEnv m_ownRegistry;
+};
+
+// A dataset taken away between choosing and finishing.
+class WizardDatasetTakenAway : public WizardOwnInstallation {};
+
+// Nothing written beside `file`: neither it nor a temporary file.
+void expectNoFileBeside(const std::string& file) {
+    EXPECT_FALSE(platform::fileExists(file)) << file;
+    for (const std::string& name : namesIn(platform::extractFileDir(file))) {
+        EXPECT_NE(name.rfind(".rendo-", 0), 0u) << "a temporary file left: " << name;
+    }
+}
+
+// Another operator (an administrator's tool) cuts the wizard's connection to
+// the dataset while the summary is read: the database's errors, the failure
+// message, result 2, no file; the dataset is let go all the same, its in-use
+// mark taken away.
+TEST_F(WizardDatasetTakenAway, ItsConnectionCutBeforeFinishing) {
+    const std::string file = m_dir.file("st14.xml");
+    std::string inUse;
+    const int result = finishInto(folder(1), file, [&] {
+        inUse = infoStatus(1);
+        test::runSql(m_own.DatasetDatabase(1),
+                     "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION");
+    });
+    EXPECT_EQ(result, TForm1::kNotCompleted);
+    const std::vector<std::string> texts = m_messages.texts();
+    const auto failed =
+        std::find(texts.begin(), texts.end(), "中間ファイルの作成に失敗しました。\n");
+    ASSERT_NE(failed, texts.end());
+    ASSERT_NE(failed, texts.begin()) << "the reason comes first";
+    EXPECT_NE(texts.front().find("connection shutdown"), std::string::npos) << texts.front();
+    for (const platform::MessageRequest& shown : m_messages.shown()) {
+        EXPECT_EQ(shown.type, platform::MsgType::Error) << shown.text;
+    }
+    EXPECT_EQ(inUse, "2");
+    EXPECT_EQ(infoStatus(1), "1") << "let go: no longer in use";
+    expectNoFileBeside(file);
+}
+
+// The dataset's folder renamed or deleted: the database that the wizard holds
+// open is still read through its open file (so the file is complete and
+// right), and letting the dataset go reports that its information file has
+// nowhere to go.
+TEST_F(WizardDatasetTakenAway, ItsFolderRenamedOrDeletedBeforeFinishing) {
+    const std::string moved = folder(1) + "-moved";
+    struct Case {
+        const char* what;
+        std::function<void()> takeAway;
+    } const cases[] = {
+        {"renamed", [&] { std::filesystem::rename(folder(1), moved); }},
+        {"deleted", [&] { std::filesystem::remove_all(folder(1)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = m_dir.file(std::string(c.what) + ".xml");
+        EXPECT_EQ(finishInto(folder(1), file, c.takeAway), TForm1::kCreated);
+        EXPECT_TRUE(test::bytesOf(file) == test::bytesOf(RENDO_GOLDEN_DIR "/general.xml"))
+            << "compare " << file << " with tests/app/golden/general.xml";
+        const std::vector<std::string> texts = m_messages.texts();
+        ASSERT_EQ(texts.size(), 3u);
+        EXPECT_EQ(texts[1], "中間ファイルが作成されました。\n");
+        EXPECT_EQ(m_messages.shown()[2].type, platform::MsgType::Error);
+        EXPECT_NE(texts[2].find(folder(1)), std::string::npos) << texts[2];
+        if (std::string(c.what) == "renamed") {
+            std::filesystem::rename(moved, folder(1));
+        }
+    }
+}
+
+// Another operator locks the dataset in the data list while the wizard holds
+// it: the lock keeps everybody else from choosing it, not the wizard that has
+// it open from finishing; the lock stays as it was set.
+TEST_F(WizardDatasetTakenAway, ItsLockTakenByAnotherOperatorBeforeFinishing) {
+    const std::string file = m_dir.file("st14.xml");
+    const int result = finishInto(folder(1), file, [&] {
+        test::runSql(m_own.systemDatabase, "UPDATE DATALIST SET DATALOCK=15 WHERE REC=1");
+    });
+    EXPECT_EQ(result, TForm1::kCreated);
+    ASSERT_EQ(m_messages.texts().size(), 2u);
+    EXPECT_EQ(m_messages.texts()[1], "中間ファイルが作成されました。\n");
+    EXPECT_TRUE(test::bytesOf(file) == test::bytesOf(RENDO_GOLDEN_DIR "/general.xml"));
+    EXPECT_EQ(test::querySql(m_own.systemDatabase, "SELECT DATALOCK FROM DATALIST WHERE REC=1"),
+              "15");
+    EXPECT_EQ(infoStatus(1), "1");
+}
+
+// The verification installed as DataCheckHook: a dataset whose database is
+// damaged is reported (unless quiet), its row of the data list (a dataset's
+// own row, or a consolidated dataset's child row) and its information file
+// are marked damaged, and a damaged dataset is never sent back to a share.
+TEST_F(WizardOwnInstallation, ADamagedDatasetIsReportedAndMarked) {
+    const std::string child = platform::joinPath(folder(4), "0002");
+    std::filesystem::create_directories(child);
+    test::runSql(m_own.systemDatabase,
+                 "INSERT INTO CHILD_DATALIST (REC, ROWNO, GROUPID, PASNAME, ENTTEXT) "
+                 "SELECT REC, 2, GROUPID, '" +
+                     child + "', 'child' FROM DATALIST WHERE REC=4");
+    for (const std::string& spoilt : {folder(7), child}) {
+        platform::writeFileAtomically(platform::joinPath(spoilt, "hmacc.fdb"),
+                                      std::string(16384, 'x'));
+    }
+    logOnWhenAsked("12", "tanto");
+    int healthy = -1, sent = -1;
+    std::vector<int> damaged;
+    std::vector<bool> flagged;
+    std::vector<std::vector<std::string>> shown;
+    whenWizardShown([&](TForm1* form) {
+        healthy = form->VerifyDataset("", folder(1), 0);
+        for (const auto& [spoilt, quiet] : {std::pair{folder(7), 0}, std::pair{child, 1}}) {
+            m_messages.clear();
+            damaged.push_back(form->VerifyDataset("", spoilt, quiet));
+            flagged.push_back(form->Damaged());
+            shown.push_back(m_messages.texts());
+        }
+        platform::frameworkSettings().Sys.CurrentDataPath = folder(7);
+        platform::frameworkSettings().AutoShareTransfer = true;
+        sent = form->SendSharedData();
+        platform::frameworkSettings().Sys.CurrentDataPath.clear();
+        m_messages.answer(MsgResult::Yes);
+        button(form, "btnCancel")->click();
+    });
+    EXPECT_EQ(run(), TForm1::kCancelled);
+    EXPECT_EQ(healthy, 1);
+    EXPECT_EQ(damaged, (std::vector<int>{0, 0}));
+    EXPECT_EQ(flagged, (std::vector<bool>{true, true}));
+    EXPECT_EQ(sent, 0) << "a damaged dataset is not sent back";
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(
+        shown[0],
+        std::vector<std::string>{
+            "データ検証の結果、このデータは破損している恐れがあります。\n"
+            "データのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さい。\n"
+            "ご不明な点がございましたら、お問い合わせ先をご確認の上ご連絡下さい。"});
+    EXPECT_TRUE(shown[1].empty()) << "quiet";
+    EXPECT_EQ(
+        test::querySql(m_own.systemDatabase,
+                       "SELECT LIST(R) FROM (SELECT REC || ':' || COALESCE(DATA_STATUS, 0) AS R "
+                       "FROM DATALIST WHERE REC IN (1, 4, 7) ORDER BY REC)"),
+        "1:0,4:0,7:1");
+    EXPECT_EQ(test::querySql(m_own.systemDatabase,
+                             "SELECT DATA_STATUS FROM CHILD_DATALIST WHERE REC=4 AND ROWNO=2"),
+              "1");
+    for (const std::string& spoilt : {folder(7), child}) {
+        EXPECT_EQ(platform::IniFile(platform::joinPath(spoilt, "hmacc.ini"))
+                      .readString("DATASTS", "STATUS"),
+                  "10")
+            << spoilt;
+    }
+}
+
+}  // namespace
