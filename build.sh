@@ -15,7 +15,7 @@ packages=(
     libxml2-dev libsodium-dev libboost-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-translations-l10n fonts-noto-cjk libx11-dev
-    xvfb openbox xauth x11-utils imagemagick poppler-utils
+    xvfb openbox xauth x11-utils imagemagick poppler-utils xdotool
 )
 
 # Only the package command needs these.

@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
 # The launch contract on a real X server: starts Xvfb and openbox on a free
 # display, lets tools/rendo-parent start the wizard (the scripted driver) in
-# each scenario and checks what the parent saw; stops both servers by their
-# PIDs on every way out.
+# each scenario and checks what the parent saw, then the real program driven
+# through the keyboard by launch-person.sh; stops both servers by their PIDs
+# on every way out.
 #   launch-contract.sh BIN_DIR INSTALLATION_ROOT GOLDEN_FILE
 set -euo pipefail
 bin="$1"
 installation="$2"
 golden="$3"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+shots="${RENDO_SCREENSHOT_DIR:-$bin/../screenshots}"
 work="$(mktemp -d)"
 xvfb_pid=""
 wm_pid=""
+person_pid=""
 cleanup() {
+    [ -n "$person_pid" ] && kill "$person_pid" 2>/dev/null || true
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
@@ -86,5 +91,24 @@ WIZARD="$bin/soranis-rendo" check program-logon-closed 2 --close-dialogs
 grep -q "^closed a dialog of the wizard" "$work/program-logon-closed.out" ||
     { echo "FAILED: the program's logon dialog was never seen"; failures=$((failures + 1)); }
 
-echo "$((6 - failures)) passed, $failures failed"
+# The program itself reaching result 0: a person at the keyboard (xdotool)
+# logs on, chooses the sample individual in the real data selection dialog
+# and finishes; the parent reads the file back.
+"$here/launch-person.sh" "$shots" >"$work/person.log" 2>&1 &
+person_pid=$!
+WIZARD="$bin/soranis-rendo" check program-created 0 --file "$work/program.xml"
+if kill -0 "$person_pid" 2>/dev/null; then
+    kill "$person_pid" 2>/dev/null || true
+fi
+wait "$person_pid" 2>/dev/null || true
+person_pid=""
+cat "$work/person.log"
+grep -q "^file: 顧問先 山田太郎" "$work/program-created.out" ||
+    { echo "FAILED: the program's file not read back"; failures=$((failures + 1)); }
+if ! cmp <(LC_ALL=C sed 's/.*<DATA/<DATA/' "$work/program.xml") <(LC_ALL=C sed 's/.*<DATA/<DATA/' "$golden"); then
+    echo "FAILED: the program's schedule differs from $golden"
+    failures=$((failures + 1))
+fi
+
+echo "$((7 - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
