@@ -26,6 +26,7 @@ using platform::MsgResult;
 using test::datasetFolder;
 using test::TScriptedSelection;
 using test::WizardRoad;
+using test::WizardServer;
 
 namespace {
 
@@ -132,30 +133,6 @@ private:
 
 class WizardBadInput : public WizardRoad {
 protected:
-    // Logs on, chooses `dataset`, puts `file` into the file field, goes on to
-    // the summary, runs `beforeFinish` there and presses 完了. The wizard's
-    // result code.
-    int finishInto(const std::string& dataset, const std::string& file,
-                   const std::function<void()>& beforeFinish = {}) {
-        logOnWhenAsked("12", "tanto");
-        TScriptedSelection::choices = {dataset};
-        whenWizardShown([&](TForm1* form) {
-            auto* next = button(form, "Button2");
-            next->click();
-            button(form, "btnDataSentaku")->click();
-            next->click();
-            form->findChild<QLineEdit*>("Edit4a")->setText(QString::fromStdString(file));
-            next->click();
-            ASSERT_EQ(form->Wizard1()->ActivePage(), "page5");
-            if (beforeFinish) {
-                beforeFinish();
-            }
-            m_messages.clear();
-            next->click();
-        });
-        return run();
-    }
-
     // The failure as the wizard ends it: the reason, then the failure
     // message; result 2 (checked by the caller).
     void expectFailureMessages(const std::string& reasonPart) {
@@ -236,6 +213,24 @@ void expectNoFileBeside(const std::string& file) {
     }
 }
 
+// The messages of finishing on a connection that was cut: the database's
+// error first, the failure message after it, every one an error.
+void expectCutConnectionFailure(const platform::ScriptedMessages& messages) {
+    const std::vector<std::string> texts = messages.texts();
+    const auto failed =
+        std::find(texts.begin(), texts.end(), "中間ファイルの作成に失敗しました。\n");
+    ASSERT_NE(failed, texts.end());
+    ASSERT_NE(failed, texts.begin()) << "the reason comes first";
+    EXPECT_NE(texts.front().find("connection shutdown"), std::string::npos) << texts.front();
+    for (const platform::MessageRequest& shown : messages.shown()) {
+        EXPECT_EQ(shown.type, platform::MsgType::Error) << shown.text;
+    }
+}
+
+// A statement that cuts every other connection to a database.
+constexpr const char* kCutOthers =
+    "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION";
+
 // Another operator (an administrator's tool) cuts the wizard's connection to
 // the dataset while the summary is read: the database's errors, the failure
 // message, result 2, no file; the dataset is let go all the same, its in-use
@@ -245,21 +240,24 @@ TEST_F(WizardDatasetTakenAway, ItsConnectionCutBeforeFinishing) {
     std::string inUse;
     const int result = finishInto(folder(1), file, [&] {
         inUse = infoStatus(1);
-        test::runSql(m_own.DatasetDatabase(1),
-                     "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION");
+        test::runSql(m_own.DatasetDatabase(1), kCutOthers);
     });
     EXPECT_EQ(result, TForm1::kNotCompleted);
-    const std::vector<std::string> texts = m_messages.texts();
-    const auto failed =
-        std::find(texts.begin(), texts.end(), "中間ファイルの作成に失敗しました。\n");
-    ASSERT_NE(failed, texts.end());
-    ASSERT_NE(failed, texts.begin()) << "the reason comes first";
-    EXPECT_NE(texts.front().find("connection shutdown"), std::string::npos) << texts.front();
-    for (const platform::MessageRequest& shown : m_messages.shown()) {
-        EXPECT_EQ(shown.type, platform::MsgType::Error) << shown.text;
-    }
+    expectCutConnectionFailure(m_messages);
     EXPECT_EQ(inUse, "2");
     EXPECT_EQ(infoStatus(1), "1") << "let go: no longer in use";
+    expectNoFileBeside(file);
+}
+
+// Through the server: the wizard's connection cut there (as when the server
+// goes away) fails the same way, and nothing is written.
+TEST_F(WizardServer, ItsConnectionCutOnTheServerBeforeFinishing) {
+    const std::string file = m_dir.file("st14.xml");
+    const int result = finishInto(datasetOnServer(1), file, [] {
+        test::runSql(s_installation->DatasetDatabase(1), kCutOthers);
+    });
+    EXPECT_EQ(result, TForm1::kNotCompleted);
+    expectCutConnectionFailure(m_messages);
     expectNoFileBeside(file);
 }
 

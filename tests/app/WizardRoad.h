@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,12 +15,16 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <deque>
+#include <filesystem>
 #include <functional>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/TForm1.h"
 #include "app/TWizardApplication.h"
+#include "controls/TxWizard.h"
 #include "dialogs/IProcessForm.h"
 #include "dialogs/TProcessLauncher.h"
 #include "platform/AtomicFile.h"
@@ -27,6 +32,7 @@
 #include "platform/MessageDialog.h"
 #include "platform/Paths.h"
 #include "tests/app/TestInstallation.h"
+#include "tests/support/FirebirdFixtures.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WidgetTestSupport.h"
@@ -155,6 +161,68 @@ protected:
     static QPushButton* button(TForm1* form, const char* name) {
         return form->findChild<QPushButton*>(name);
     }
+
+    // Logs on, chooses `dataset`, puts `file` into the file field, goes on to
+    // the summary, runs `beforeFinish` there and presses 完了. The wizard's
+    // result code.
+    int finishInto(const std::string& dataset, const std::string& file,
+                   const std::function<void()>& beforeFinish = {}) {
+        logOnWhenAsked("12", "tanto", m_server);
+        TScriptedSelection::choices = {dataset};
+        whenWizardShown([&](TForm1* form) {
+            auto* next = button(form, "Button2");
+            next->click();
+            button(form, "btnDataSentaku")->click();
+            next->click();
+            form->findChild<QLineEdit*>("Edit4a")->setText(QString::fromStdString(file));
+            next->click();
+            ASSERT_EQ(form->Wizard1()->ActivePage(), "page5");
+            if (beforeFinish) {
+                beforeFinish();
+            }
+            m_messages.clear();
+            next->click();
+        });
+        return run();
+    }
+
+    bool m_server = false;  // log on in client/server mode
+};
+
+// Client/server: the installation lives on the project's Firebird server on
+// loopback, which the wizard reaches only through it.
+class WizardServer : public WizardRoad {
+protected:
+    WizardServer() : WizardRoad(installation()) { m_server = true; }
+    ~WizardServer() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(s_serverRoot, ignored);
+        s_installation.reset();
+        s_local.reset();
+    }
+    // The installation on the server, built for the test that is starting.
+    static const TestInstallation& installation() {
+        const auto server = testServer();
+        if (!server) {
+            // Runs in CI: a missing server is a failure, never a skip.
+            throw std::runtime_error("RENDO_TEST_SERVER_STATE is not set: run through ctest");
+        }
+        s_serverRoot =
+            platform::joinPath(server->dataFolder, "wizard-" + std::to_string(::getpid()));
+        s_local.emplace();
+        s_installation = TestInstallation::Build(s_local->path(), server->address,
+                                                 platform::joinPath(s_serverRoot, "data"));
+        return *s_installation;
+    }
+    static std::string datasetOnServer(int rec) {
+        char name[8];
+        std::snprintf(name, sizeof name, "%04d", rec);
+        return platform::joinPath(platform::joinPath(s_serverRoot, "data"), name);
+    }
+
+    static inline std::string s_serverRoot;
+    static inline std::optional<TempDir> s_local;
+    static inline std::optional<TestInstallation> s_installation;
 };
 
 }  // namespace rendo::test

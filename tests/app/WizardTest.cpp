@@ -59,6 +59,7 @@ using test::rowsOf;
 using test::TScriptedSelection;
 using test::Wizard;
 using test::WizardRoad;
+using test::WizardServer;
 
 namespace {
 
@@ -619,42 +620,6 @@ TEST_F(WizardRoad, ASharedDatasetIsFetchedAndSentBack) {
 }  // namespace
 
 namespace {
-
-// Client/server: the installation lives on the project's Firebird server on
-// loopback, which the wizard reaches only through it.
-class WizardServer : public WizardRoad {
-protected:
-    WizardServer() : WizardRoad(installation()) {}
-    ~WizardServer() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(s_serverRoot, ignored);
-        s_installation.reset();
-        s_local.reset();
-    }
-    // The installation on the server, built for the test that is starting.
-    static const test::TestInstallation& installation() {
-        const auto server = test::testServer();
-        if (!server) {
-            // Runs in CI: a missing server is a failure, never a skip.
-            throw std::runtime_error("RENDO_TEST_SERVER_STATE is not set: run through ctest");
-        }
-        s_serverRoot =
-            platform::joinPath(server->dataFolder, "wizard-" + std::to_string(::getpid()));
-        s_local.emplace();
-        s_installation = test::TestInstallation::Build(s_local->path(), server->address,
-                                                       platform::joinPath(s_serverRoot, "data"));
-        return *s_installation;
-    }
-    static std::string datasetOnServer(int rec) {
-        char name[8];
-        std::snprintf(name, sizeof name, "%04d", rec);
-        return platform::joinPath(platform::joinPath(s_serverRoot, "data"), name);
-    }
-
-    static inline std::string s_serverRoot;
-    static inline std::optional<test::TempDir> s_local;
-    static inline std::optional<test::TestInstallation> s_installation;
-};
 
 // The whole road through the server: log on in client/server mode, choose
 // the sample individual on the server, finish; the file is the golden one,
