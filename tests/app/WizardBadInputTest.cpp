@@ -10,13 +10,12 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 
 #include "controls/TxWizard.h"
-#include "data/TDataInfomation.h"
 #include "platform/IniFile.h"
 #include "tests/app/WizardRoad.h"
 #include "tests/support/FirebirdFixtures.h"
@@ -30,7 +29,7 @@ using test::WizardServer;
 
 namespace {
 
-// The names in a folder, sorted ("" for a folder that does not exist).
+// The names in a folder, sorted (none for a folder that does not exist).
 std::vector<std::string> namesIn(const std::string& folder) {
     std::vector<std::string> names;
     std::error_code missing;
