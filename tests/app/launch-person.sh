@@ -9,6 +9,18 @@ set -euo pipefail
 shots="$1"
 mkdir -p "$shots"
 
+# A person who cannot go on ends the program (its X client killed), so that
+# the parent sees it end at once rather than waiting for its deadline.
+give_up() {
+    local name id
+    for name in 'ログイン' 'データ選択' 'Corvale'; do
+        for id in $(xdotool search --name "$name" 2>/dev/null); do
+            xdotool windowkill "$id" 2>/dev/null || true
+        done
+    done
+}
+trap 'status=$?; [ "$status" -eq 0 ] || { echo "person: gave up" >&2; give_up; }' EXIT
+
 # The id of the visible window whose title holds TEXT, once it is there.
 window() {
     local id
