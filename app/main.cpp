@@ -1,31 +1,30 @@
-#include <QApplication>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
-#include <vector>
 
 #include "app/TCommandLineExport.h"
-#include "app/TWizardApplication.h"
 #include "platform/KnownFolders.h"
+#include "platform/Paths.h"
 
+// The program the tax-return program and the operator start. The command-line
+// export runs here, without Qt: loading Qt and what it brings (about 8 MB of
+// resident libraries and their start-up) would only weigh on a run that never
+// opens a window. Everything else is the wizard's, a program of its own in the
+// same folder, which takes over this process (same process id, same arguments,
+// same exit code) so that whoever started us sees no difference.
 int main(int argc, char** argv) {
-    // The command-line export needs no display and never starts Qt.
     if (rendo::TCommandLineExport::IsCommandLine(argc, argv)) {
         return rendo::TCommandLineExport::Run(argc, argv);
     }
-    if (!rendo::TWizardApplication::DisplayAvailable()) {
-        std::fputs(
-            "連動ﾃﾞｰﾀの作成のウィザードを開く画面がありません (DISPLAY が設定されていません)。\n"
-            "画面のない環境では --export で中間ファイルを作成できます。\n\n",
-            stderr);
-        std::fputs(rendo::TCommandLineExport::HelpText().c_str(), stderr);
-        return rendo::TCommandLineExport::kFailed;
-    }
-    QApplication app(argc, argv);
-    // Qt takes its own options (-platform ...) out of argv.
-    const QStringList qtArguments = QApplication::arguments();
-    std::vector<std::string> arguments;
-    for (qsizetype i = 1; i < qtArguments.size(); ++i) {
-        arguments.push_back(qtArguments[i].toStdString());
-    }
-    return rendo::TWizardApplication::Run(arguments, rendo::platform::KnownFolders::programFile());
+    const std::string wizard = rendo::platform::joinPath(
+        rendo::platform::extractFileDir(rendo::platform::KnownFolders::programFile()),
+        "soranis-rendo-wizard");
+    ::execv(wizard.c_str(), argv);
+    const int error = errno;
+    std::fprintf(stderr, "ウィザードのプログラムを起動できません。\n%s\n%s\n", wizard.c_str(),
+                 std::strerror(error));
+    return rendo::TCommandLineExport::kFailed;
 }
