@@ -23,6 +23,10 @@ namespace {
 
 constexpr int kIoError = 335544344;
 constexpr std::string_view kLoopback = "127.0.0.1";
+// Pages of the embedded engine's cache for the system definitions: what the
+// logon and the settings read stays well within a few of them at a time
+// (the engine's least is 50).
+constexpr int kSystemDefinitionCachePages = 64;
 
 constexpr const char* kDefConnectFailed = "システムデータベースの接続処理に失敗しました。";
 constexpr const char* kDatConnectFailed =
@@ -142,6 +146,11 @@ bool TDM::fnAccDefConnected(std::string_view host, bool report) {
         m_databaseDEF.setName(
             DatabaseName(server, sys.SysDataDir, frameworkSettings().DataDefFile));
         SetConnectParams(m_databaseDEF);
+        // The system definitions are small and read a few rows at a time. In
+        // this process the engine's default page cache (2,048 pages) would
+        // only add to the memory that the logon's password hash needs beside
+        // it; a server keeps its own setting, shared by every client.
+        m_databaseDEF.setCachePages(kSystemDefinitionCachePages);
         m_databaseDEF.connect();
         return m_databaseDEF.connected();
     } catch (const db::FbError& error) {

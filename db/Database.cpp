@@ -97,7 +97,13 @@ void Database::connect() {
         detail::XpbBuilder dpb(status, Firebird::IXpbBuilder::DPB);
         addParameterLines(status, dpb.get(), m_params);
         dpb->insertInt(&status, isc_dpb_sql_dialect, m_dialect);
-        dpb->insertString(&status, isc_dpb_config, detail::providersFor(isRemoteName(m_name)));
+        const bool remote = isRemoteName(m_name);
+        std::string config = detail::providersFor(remote);
+        // The page cache is the engine's per database; a server keeps its own.
+        if (m_cachePages > 0 && !remote) {
+            config += "\nDefaultDbCachePages=" + std::to_string(m_cachePages);
+        }
+        dpb->insertString(&status, isc_dpb_config, config.c_str());
         m_attachment = detail::dispatcher()->attachDatabase(
             &status, m_name.c_str(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
     });

@@ -30,6 +30,9 @@ public:
 
     void setName(std::string name) { m_name = std::move(name); }
     const std::string& name() const { return m_name; }
+    // Pages of the embedded engine's cache for this database when this
+    // attachment opens it first (0: the engine's setting); ignored on a server.
+    void setCachePages(int pages) { m_cachePages = pages; }
     std::vector<std::string>& params() { return m_params; }
     const std::vector<std::string>& params() const { return m_params; }
     void setSqlDialect(int dialect) { m_dialect = dialect; }
@@ -72,6 +75,7 @@ private:
 
     std::string m_name;
     std::vector<std::string> m_params;
+    int m_cachePages = 0;
     int m_dialect = 3;
     Firebird::IAttachment* m_attachment = nullptr;
     std::vector<Transaction*> m_transactions;
