@@ -12,6 +12,7 @@
 #include "controls/TMessageBox2.h"
 #include "data/TDM.h"
 #include "dialogs/TDataSentakuBox.h"
+#include "dialogs/TDataStateWindow.h"
 #include "dialogs/TProcessLauncher.h"
 #include "platform/MessageDialog.h"
 #include "platform/NamedMutex.h"
@@ -63,11 +64,14 @@ int TWizardApplication::Run(const std::vector<std::string>& arguments,
     QApplication::setApplicationName(QStringLiteral("soranis-rendo"));
     QApplication::setApplicationDisplayName(QString::fromUtf8(kTitle));
     TMessageBox2::LoadJapaneseTranslation();
-    // Messages open as message boxes, unless a presenter is in place already
-    // (a test's scripted answers).
+    // Messages open as message boxes, and the data selection's state boxes as
+    // their list windows, unless a presenter is in place already (a test's
+    // scripted answers, which then see the state boxes as messages too).
     if (platform::MessagePresenter previous =
             platform::setMessagePresenter(&TMessageBox2::Present)) {
         platform::setMessagePresenter(std::move(previous));
+    } else {
+        TDataStateWindow::Install();
     }
 
     // Other programs first: the accounting application, its tools, a second copy.

@@ -1,11 +1,21 @@
 #include "controls/TMessageBox2.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLibraryInfo>
+#include <QListWidget>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTranslator>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "platform/FrameworkSettings.h"
 
@@ -122,6 +132,69 @@ MsgResult TMessageBox2::Present(const platform::MessageRequest& request) {
 void TMessageBox2::ShowInformation(const QStringList& lines) {
     platform::showMessage(lines.join(QLatin1Char('\n')).toStdString(), MsgType::Information,
                           MsgButtons::Ok, "情報");
+}
+
+void TMessageBox2::ShowList(const QString& caption, const QStringList& lines, const QString& text) {
+    QDialog box(QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("TMessageBox2List"));
+    box.setWindowTitle(caption);
+    box.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                       Qt::WindowCloseButtonHint);
+
+    auto* icon = new QLabel(&box);
+    icon->setObjectName(QStringLiteral("imgIcon"));
+    const int iconSize = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    icon->setPixmap(box.style()
+                        ->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, &box)
+                        .pixmap(iconSize, iconSize));
+    icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+
+    // The list only shows: nothing in it is chosen or edited.
+    auto* list = new QListWidget(&box);
+    list->setObjectName(QStringLiteral("lstLines"));
+    list->addItems(lines);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setFocusPolicy(Qt::NoFocus);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Every line in sight up to a dozen; a long folder scrolls sideways.
+    const int rowHeight =
+        list->sizeHintForRow(0) > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height() + 2;
+    const int shownRows = std::clamp(static_cast<int>(lines.size()), 1, 12);
+    const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    list->setFixedHeight(rowHeight * shownRows + 2 * list->frameWidth() + scrollBar);
+    list->setMinimumWidth(400);
+
+    auto* message = new QLabel(text, &box);
+    message->setObjectName(QStringLiteral("lblText"));
+    message->setTextFormat(Qt::PlainText);
+    message->setWordWrap(true);
+    QPalette red = message->palette();
+    red.setColor(QPalette::WindowText, QColor(0xFF, 0x00, 0x00));
+    message->setPalette(red);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, Qt::Horizontal, &box);
+    buttons->setCenterButtons(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+
+    auto* content = new QVBoxLayout;
+    content->addWidget(list);
+    content->addWidget(message);
+    auto* row = new QHBoxLayout;
+    row->addWidget(icon);
+    row->addLayout(content, 1);
+    auto* layout = new QVBoxLayout(&box);
+    layout->addLayout(row);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    box.adjustSize();
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect place(QPoint(0, 0), box.size());
+        place.moveCenter(screen->availableGeometry().center());
+        box.move(place.topLeft());
+    }
+    box.exec();
 }
 
 }  // namespace rendo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "platform/MessageDialog.h"
 
@@ -27,6 +28,12 @@ public:
     // The information box of the framework: caption "情報", information icon,
     // one OK button, one line per text.
     static void ShowInformation(const QStringList& lines);
+
+    // The framework's list box: the lines one per row of a list, below it the
+    // text (rows separated by '\n') in red, the warning icon and one OK
+    // button; centred on the screen. The state windows of the data selection
+    // ("選択データの状態") tell the folder and operator this way.
+    static void ShowList(const QString& caption, const QStringList& lines, const QString& text);
 
     // The text as the box shows it (rich text when a link line is present).
     static QString DisplayText(const platform::MessageRequest& request, bool* rich);

@@ -152,4 +152,27 @@ void DataModuleTest::connectBoth() {
     ASSERT_TRUE(m_dm->fnAccDatConnected({}, {}, false));
 }
 
+void DataModuleServerTest::SetUp() {
+    const auto server = testServer();
+    ASSERT_TRUE(server) << "RENDO_TEST_SERVER_STATE is not set: run through ctest";
+    m_server = *server;
+    m_folder.emplace(m_server, m_prefix);
+    m_root = m_folder->path();
+    auto& s = platform::frameworkSettings();
+    s.ConnectMode = 1;
+    s.Sys.DbHostName = m_server.address;
+    s.Sys.SysDataDir = platform::joinPath(m_root, "data");
+    m_datasetFolder = platform::joinPath(s.Sys.SysDataDir, "0001");
+    s.Sys.CurrentDataPath = m_datasetFolder;
+    copySystemDatabase(systemDb());
+    copyDatasetDatabase(datasetDb());
+    fillIndividualDataset(remote(datasetDb()));
+}
+
+void DataModuleServerTest::TearDown() {
+    // The data module lets go of the server's databases before their folder goes.
+    m_dm.reset();
+    m_folder.reset();
+}
+
 }  // namespace rendo::test

@@ -48,4 +48,26 @@ protected:
     std::unique_ptr<TDM> m_dm;
 };
 
+// The same installation on the project's Firebird server on loopback (the
+// ctest fixture "firebird_server"): the data folder lies in a folder of the
+// test's own in the server's data folder and both databases are reached
+// through the server (ConnectMode 1); CurrentDataPath names the dataset
+// folder. Fails (never skips) outside the fixture.
+class DataModuleServerTest : public DataModuleTest {
+protected:
+    explicit DataModuleServerTest(std::string prefix) : m_prefix(std::move(prefix)) {}
+    void SetUp() override;
+    void TearDown() override;
+
+    // A file of the installation as the server names it.
+    std::string remote(const std::string& path) const { return m_folder->remote(path); }
+
+    TestServer m_server;
+    std::string m_root;  // the test's folder in the server's data folder
+
+private:
+    std::string m_prefix;
+    std::optional<TestServerFolder> m_folder;
+};
+
 }  // namespace rendo::test

@@ -36,43 +36,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The installation lives in the server's data folder, where its file
-// procedures may act; the test reaches the files directly as well, since the
-// server runs on this machine.
-class DataModuleServer : public test::DataModuleTest {
+class DataModuleServer : public test::DataModuleServerTest {
 protected:
-    void SetUp() override {
-        const auto server = test::testServer();
-        // Runs in CI: a missing server is a failure, never a skip.
-        ASSERT_TRUE(server) << "RENDO_TEST_SERVER is not set: run through ctest";
-        m_server = *server;
-        static int counter = 0;
-        m_root = joinPath(m_server.dataFolder,
-                          "tdm-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        auto& s = frameworkSettings();
-        s.ConnectMode = 1;
-        s.Sys.DbHostName = m_server.address;
-        s.Sys.SysDataDir = joinPath(m_root, "data");
-        m_datasetFolder = joinPath(s.Sys.SysDataDir, "0001");
-        s.Sys.CurrentDataPath = m_datasetFolder;
-        test::copySystemDatabase(joinPath(s.Sys.SysDataDir, "hmaccdef.fdb"));
-        test::copyDatasetDatabase(datasetDb());
-        test::fillIndividualDataset(remote(datasetDb()));
-    }
-    void TearDown() override {
-        m_dm.reset();
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
-    }
+    DataModuleServer() : DataModuleServerTest("tdm") {}
 
-    // A file of the installation as the server names it.
-    std::string remote(const std::string& path) const { return m_server.address + ":" + path; }
     int serverPort() const {
         return std::stoi(m_server.address.substr(m_server.address.find('/') + 1));
     }
-
-    test::TestServer m_server;
-    std::string m_root;
 };
 
 TEST_F(DataModuleServer, BothDatabasesAreReachedThroughTheServer) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,7 +13,9 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -27,6 +30,7 @@
 #include "db/Database.h"
 #include "dialogs/TDataSentakuBox.h"
 #include "dialogs/TDataSentakuGridModel.h"
+#include "dialogs/TDataStateWindow.h"
 #include "dialogs/TDataSyosaiInfoBox.h"
 #include "dialogs/TProcessLauncher.h"
 #include "platform/AtomicFile.h"
@@ -70,23 +74,23 @@ protected:
         runSql(systemDb(), R"SQL(
 INSERT INTO DATALIST (REC, GROUPID, ENTTEXT, SHOUGOU, DATATYPE, CODETYPE, NENDO, KISHU, KIMATU, PASNAME, VER_MAJOR, VER_MINOR1, VER_TEXT, DATACODE)
     VALUES (1, 10000, '北海商事', '北海商事', 1, 1, 3, '2023-04-01', '2024-03-31', ')SQL" +
-                                   folder(2) + R"SQL(', 10, 2, '10.2', 'A001');
+                               folder(2) + R"SQL(', 10, 2, '10.2', 'A001');
 INSERT INTO DATALIST (REC, GROUPID, ENTTEXT, SHOUGOU, DATATYPE, CODETYPE, NENDO, KISHU, KIMATU, PASNAME, VER_MAJOR, VER_MINOR1, VER_TEXT, DATACODE)
     VALUES (2, 10000, '古い個人', '古い個人', 2, 1, 9, '2019-01-01', '2019-12-31', ')SQL" +
-                                   folder(3) + R"SQL(', 9, 5, '9.5', '0090');
+                               folder(3) + R"SQL(', 9, 5, '9.5', '0090');
 INSERT INTO DATALIST (REC, GROUPID, ENTTEXT, SHOUGOU, DATATYPE, CODETYPE, NENDO, KISHU, KIMATU, PASNAME, VER_MAJOR, VER_MINOR1, VER_TEXT, DATACODE)
     VALUES (3, 10000, '山田商店 2023', '山田商店', 2, 1, 5, '2023-01-01', '2023-12-31', ')SQL" +
-                                   datasetFolder() + R"SQL(', 10, 2, '10.2', '0012');
+                               datasetFolder() + R"SQL(', 10, 2, '10.2', '0012');
 INSERT INTO DATALIST (REC, GROUPID, ENTTEXT, SHOUGOU, DATATYPE, CODETYPE, NENDO, KISHU, KIMATU, PASNAME, VER_MAJOR, VER_MINOR1, VER_TEXT, DATACODE)
     VALUES (4, 10000, '消えた個人', '消えた個人', 2, 1, 2, '2023-01-01', '2023-12-31', ')SQL" +
-                                   folder(4) + R"SQL(', 10, 0, '10.0', '0013');
+                               folder(4) + R"SQL(', 10, 0, '10.0', '0013');
 INSERT INTO DATALIST (REC, GROUPID, ENTTEXT, SHOUGOU, DATATYPE, CODETYPE, NENDO, KISHU, KIMATU, PASNAME, VER_MAJOR, VER_MINOR1, VER_TEXT, DATACODE, NETDRIVE)
     VALUES (5, 10000, '共有の山田', '山田商店', 2, 1, 5, '2023-01-01', '2023-12-31', '//fs/share/yamada', 10, 2, '10.2', '0050', 1);
 INSERT INTO DATALIST (REC, GROUPID, ENTTEXT, SHOUGOU, DATATYPE, CODETYPE, NENDO, KISHU, KIMATU, PASNAME, VER_MAJOR, VER_MINOR1, VER_TEXT, DATACODE)
     VALUES (6, 10000, '山田農園', '山田農園', 2, 4, 1, '2023-01-01', '2023-12-31', ')SQL" +
-                                   folder(6) + R"SQL(', 10, 1, '10.1', '山田01');
+                               folder(6) + R"SQL(', 10, 1, '10.1', '山田01');
 INSERT INTO DATALIST (REC, GROUPID, ENTTEXT, PASNAME) VALUES (7, 10000, '', ')SQL" +
-                                   folder(7) + R"SQL(');
+                               folder(7) + R"SQL(');
 )SQL");
         TDataSentakuBox::Register(m_launcher, *m_dm);
     }
@@ -119,7 +123,8 @@ INSERT INTO DATALIST (REC, GROUPID, ENTTEXT, PASNAME) VALUES (7, 10000, '', ')SQ
         });
     }
     static int infoStatus(const std::string& folder) {
-        return platform::IniFile(joinPath(folder, "hmacc.ini")).readInteger("DATASTS", "STATUS", -1);
+        return platform::IniFile(joinPath(folder, "hmacc.ini"))
+            .readInteger("DATASTS", "STATUS", -1);
     }
 
     // Launches the dialog as the wizard does and runs `act` in it.
@@ -222,10 +227,67 @@ TEST_F(DataSentaku, ADatasetInUseIsRefusedWithTheStateWindowsHint) {
     EXPECT_EQ(box.caption, "選択データの状態");
     EXPECT_NE(box.text.find("【データフォルダ】" + datasetFolder()), std::string::npos);
     EXPECT_NE(box.text.find("【オペレータ】15"), std::string::npos);
-    EXPECT_NE(box.text.find("このデータは使用中のため処理が行えません。\n"
-                            "前回、異常終了した場合は情報ボタンを押してデータの状態をクリアして下さい。"),
-              std::string::npos);
+    EXPECT_NE(
+        box.text.find("このデータは使用中のため処理が行えません。\n"
+                      "前回、異常終了した場合は情報ボタンを押してデータの状態をクリアして下さい。"),
+        std::string::npos);
     EXPECT_EQ(frameworkSettings().Sys.CurrentDataPath, "");
+}
+
+// The program's own face of the same refusal: the labelled lines in a list,
+// the reason in red below it, one OK button, centred on the screen.
+TEST_F(DataSentaku, TheStateWindowListsTheFolderAndOperatorAndShowsTheReasonInRed) {
+    writeInfo(datasetFolder(), 2, 100000015);
+    // (no earlier dataset, whose check on cancel would show the window again)
+    frameworkSettings().Sys.CurrentDataPath.clear();
+    struct TRestore {
+        TDataStateBoxPresenter previous = TDataStateWindow::Install();
+        ~TRestore() { setDataStateBoxPresenter(std::move(previous)); }
+    } const restore;
+    QString caption, reason;
+    QStringList lines, buttons;
+    QColor colour;
+    bool centred = false;
+    launch([&](TDataSentakuBox& box) {
+        focus(box, 3);
+        test::onNextModal([&](QWidget* window) {
+            caption = window->windowTitle();
+            auto* list = window->findChild<QListWidget*>(QStringLiteral("lstLines"));
+            auto* text = window->findChild<QLabel*>(QStringLiteral("lblText"));
+            ASSERT_NE(list, nullptr);
+            ASSERT_NE(text, nullptr);
+            for (int i = 0; i < list->count(); ++i) {
+                lines << list->item(i)->text();
+            }
+            reason = text->text();
+            colour = text->palette().color(QPalette::WindowText);
+            for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+                buttons << b->text();
+            }
+            const QRect screen = window->screen()->availableGeometry();
+            centred = std::abs(window->frameGeometry().center().x() - screen.center().x()) <= 2 &&
+                      std::abs(window->frameGeometry().center().y() - screen.center().y()) <= 2;
+            EXPECT_GE(list->height(), list->count() * list->sizeHintForRow(0))
+                << "every line in sight";
+            test::saveScreenshot(window, QStringLiteral("data-sentaku-state"));
+            if (auto* ok = window->findChild<QAbstractButton*>()) {
+                ok->click();
+            }
+        });
+        box.F12->click();
+        EXPECT_TRUE(box.isVisible());
+        box.ESC->click();
+    });
+    EXPECT_TRUE(m_messages.shown().empty()) << "the window, not the message dialog";
+    EXPECT_EQ(caption, "選択データの状態");
+    EXPECT_EQ(lines, (QStringList{"【データフォルダ】", QString::fromStdString(datasetFolder()),
+                                  "【オペレータ】", "15", "【オペレータ名】", "経理 花子"}));
+    EXPECT_EQ(reason,
+              "このデータは使用中のため処理が行えません。\n"
+              "前回、異常終了した場合は情報ボタンを押してデータの状態をクリアして下さい。");
+    EXPECT_EQ(colour, QColor(Qt::red));
+    EXPECT_EQ(buttons, QStringList{"OK"});
+    EXPECT_TRUE(centred);
 }
 
 TEST_F(DataSentaku, CancelKeepsTheEarlierDatasetOnlyWhileItStillHoldsOne) {
@@ -256,8 +318,9 @@ TEST_F(DataSentaku, HeaderClicksSortAndTheSortIsKeptPerOperator) {
         EXPECT_EQ(recs(box), (std::vector<int>{6, 5, 4, 3})) << "コード descending";
         box.ESC->click();
     });
-    EXPECT_EQ(querySql(systemDb(), "SELECT SORTCOL || '/' || SORTTYPE FROM KENSAKUJYOKEN "
-                                   "WHERE OPCODE=100000012 AND LISTTYPE=0"),
+    EXPECT_EQ(querySql(systemDb(),
+                       "SELECT SORTCOL || '/' || SORTTYPE FROM KENSAKUJYOKEN "
+                       "WHERE OPCODE=100000012 AND LISTTYPE=0"),
               "6/1");
     launch([&](TDataSentakuBox& box) {
         EXPECT_EQ(recs(box), (std::vector<int>{6, 5, 4, 3})) << "the stored order";
@@ -383,8 +446,7 @@ TEST_F(DataSentaku, RefreshEmptiesTheRowOfAVanishedDataset) {
             const int row = rowOf(box, 4);
             ASSERT_GE(row, 0);
             EXPECT_EQ(box.Model()->Rows()[std::size_t(row)].ShownName, "");
-            EXPECT_EQ(box.Model()->Rows()[std::size_t(rowOf(box, 3))].ShownName,
-                      "山田商店 2023");
+            EXPECT_EQ(box.Model()->Rows()[std::size_t(rowOf(box, 3))].ShownName, "山田商店 2023");
             box.ESC->click();
         },
         "SyoriType=3");
@@ -448,8 +510,9 @@ TEST_F(DataSentaku, TheDetailInformationWritesTheNameAndLockOfAClosedDataset) {
     });
     EXPECT_EQ(querySql(datasetDb(), "SELECT ENTTEXT || '/' || DATALOCK FROM ACCDEF1"),
               "山田商店　二〇二三年分/1");
-    EXPECT_EQ(querySql(systemDb(), "SELECT ENTTEXT || '/' || UPDATE_LOCK FROM DATALIST WHERE REC=3"),
-              "山田商店　二〇二三年分/1");
+    EXPECT_EQ(
+        querySql(systemDb(), "SELECT ENTTEXT || '/' || UPDATE_LOCK FROM DATALIST WHERE REC=3"),
+        "山田商店　二〇二三年分/1");
     EXPECT_EQ(platform::IniFile(joinPath(datasetFolder(), "hmacc.ini"))
                   .readString("DATAINFO", "DATALISTNAME", ""),
               "山田商店　二〇二三年分");
@@ -516,24 +579,16 @@ namespace {
 
 // Client/server: the installation lives in the data folder of the project's
 // Firebird server on loopback, which the dialog reaches only through it.
-class DataSentakuServer : public test::DataModuleTest {
+class DataSentakuServer : public test::DataModuleServerTest {
 protected:
+    DataSentakuServer() : DataModuleServerTest("sentaku") {}
+
     void SetUp() override {
-        const auto server = test::testServer();
-        ASSERT_TRUE(server) << "RENDO_TEST_SERVER is not set: run through ctest";
-        m_server = *server;
-        static int counter = 0;
-        m_root = joinPath(m_server.dataFolder,
-                          "sentaku-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        auto& s = frameworkSettings();
-        s.ConnectMode = 1;
-        s.Sys.DbHostName = m_server.address;
-        s.Sys.SysDataDir = joinPath(m_root, "data");
-        m_datasetFolder = joinPath(s.Sys.SysDataDir, "0001");
-        s.Sys.CurrentDataPath.clear();
-        test::copySystemDatabase(joinPath(s.Sys.SysDataDir, "hmaccdef.fdb"));
-        test::copyDatasetDatabase(datasetDb());
-        test::fillIndividualDataset(remote(datasetDb()));
+        DataModuleServerTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        frameworkSettings().Sys.CurrentDataPath.clear();
         runSql(remote(systemDb()),
                "INSERT INTO DATALIST (REC, GROUPID, ENTTEXT, SHOUGOU, DATATYPE, CODETYPE, NENDO, "
                "PASNAME, VER_MAJOR, VER_MINOR1, VER_TEXT, DATACODE) VALUES (1, 10000, "
@@ -547,12 +602,6 @@ protected:
         ASSERT_TRUE(m_dm->fnAccDefConnected());
         TDataSentakuBox::Register(m_launcher, *m_dm);
     }
-    void TearDown() override {
-        m_dm.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
-    }
-    std::string remote(const std::string& path) const { return m_server.address + ":" + path; }
     void actAs(int login) {
         auto& s = frameworkSettings().Sys;
         s.LoginCode = login;
@@ -570,8 +619,6 @@ protected:
         emit box.PerfectGrid1->clicked(box.Model()->index(0, TDataSentakuGridModel::colLockIcon));
     }
 
-    test::TestServer m_server;
-    std::string m_root;
     TProcessLauncher m_launcher;
 };
 
@@ -592,8 +639,7 @@ TEST_F(DataSentakuServer, ALockKeepsEverybodyOutAndOnlyItsOperatorLiftsIt) {
         box.ESC->click();
     });
     EXPECT_EQ(querySql(remote(systemDb()), "SELECT DATALOCK FROM DATALIST WHERE REC=1"), "12");
-    EXPECT_EQ(querySql(remote(systemDb()),
-                       "SELECT COUNT(*) FROM DATAPLACEMAN"), "100");
+    EXPECT_EQ(querySql(remote(systemDb()), "SELECT COUNT(*) FROM DATAPLACEMAN"), "100");
 
     actAs(15);
     m_messages.clear();

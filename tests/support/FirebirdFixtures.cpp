@@ -1,6 +1,9 @@
 #include "tests/support/FirebirdFixtures.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 #include "db/Database.h"
@@ -105,6 +108,18 @@ std::optional<TestServer> testServer() {
     }
     return TestServer{platform::trim(*address), platform::joinPath(state, "databases"),
                       platform::joinPath(state, "data")};
+}
+
+TestServerFolder::TestServerFolder(const TestServer& server, const std::string& prefix)
+    : m_server(server) {
+    static int counter = 0;
+    m_path = platform::joinPath(server.dataFolder, prefix + "-" + std::to_string(::getpid()) + "-" +
+                                                       std::to_string(++counter));
+}
+
+TestServerFolder::~TestServerFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
 }
 
 }  // namespace rendo::test

@@ -53,4 +53,25 @@ struct TestServer {
 // nullopt when the test runs outside that fixture.
 std::optional<TestServer> testServer();
 
+// A folder of a test's own in that server's data folder (where the server's
+// file routines may act), named after `prefix`, this process and a counter;
+// removed with everything in it when the object goes. The server runs on this
+// machine, so the test reaches the files directly as well.
+class TestServerFolder {
+public:
+    TestServerFolder(const TestServer& server, const std::string& prefix);
+    ~TestServerFolder();
+    TestServerFolder(const TestServerFolder&) = delete;
+    TestServerFolder& operator=(const TestServerFolder&) = delete;
+
+    const TestServer& server() const { return m_server; }
+    const std::string& path() const { return m_path; }
+    // A file as the server names it: "127.0.0.1/<port>:<path>".
+    std::string remote(const std::string& file) const { return m_server.address + ":" + file; }
+
+private:
+    TestServer m_server;
+    std::string m_path;
+};
+
 }  // namespace rendo::test
