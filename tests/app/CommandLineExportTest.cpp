@@ -30,8 +30,8 @@
 #include "app/TCommandLineAdvice.h"
 #include "app/TCommandLineExport.h"
 #include "app/TIntermediateFileSummary.h"
-#include "depreciation/Wareki.h"
 #include "app/TVersionCheck.h"
+#include "depreciation/Wareki.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/IniFile.h"
@@ -768,7 +768,8 @@ TEST_F(CommandLineExport, OperatorCodesUpToNineAreRefusedBeforeTheDatabase) {
     // An installation whose system database is missing: only a logon that
     // reaches for the database can tell.
     const TempDir empty;
-    ExportRun run(m_dir, TestInstallation{empty.path(), m_installation.registryFile, "", "", ""});
+    ExportRun run(m_dir,
+                  TestInstallation{empty.path(), m_installation.registryFile, "", "", "", ""});
     struct Case {
         const char* what;
         std::string operatorCode;
@@ -792,7 +793,7 @@ TEST_F(CommandLineExport, OperatorCodesUpToNineAreRefusedBeforeTheDatabase) {
 
 TEST(CommandLineOptions, BadOrMissingOptionsAreRefusedWithTheUsage) {
     const TempDir dir;
-    ExportRun run(dir, TestInstallation{dir.file("none"), dir.file("none.ini"), "", "", ""});
+    ExportRun run(dir, TestInstallation{dir.file("none"), dir.file("none.ini"), "", "", "", ""});
     auto refusal = [](const std::string& message) {
         return message + "\n\n" + TCommandLineExport::HelpText();
     };
@@ -941,8 +942,8 @@ TEST_F(CommandLineExport, TheListShowsEveryDatasetAndWhetherItQualifies) {
 
 TEST_F(CommandLineExport, WhatIsMissingIsNamed) {
     const std::string file = m_dir.file("missing.xml");
-    const std::vector<std::string> arguments{"--export", "--operator", kOperator, "--data-no", "1",
-                                             "--output", file};
+    const std::vector<std::string> arguments{"--export", "--operator", kOperator, "--data-no",
+                                             "1",        "--output",   file};
     {
         SCOPED_TRACE("no password in the environment and nothing on standard input");
         const ProgramResult result = m_run.withoutPassword(arguments);
@@ -958,7 +959,8 @@ TEST_F(CommandLineExport, WhatIsMissingIsNamed) {
         run.setEnvironment("RENDO_REGISTRY", registry);
         const ProgramResult result = run(arguments, kOperatorPassword);
         EXPECT_EQ(result.exitCode, TCommandLineExport::kFailed);
-        EXPECT_EQ(result.err, TVersionCheck::RegistryMissingMessage("Corvale財務", registry) + "\n");
+        EXPECT_EQ(result.err,
+                  TVersionCheck::RegistryMissingMessage("Corvale財務", registry) + "\n");
         EXPECT_NE(result.err.find(registry), std::string::npos);
     }
     EXPECT_FALSE(platform::fileExists(file));
@@ -983,7 +985,8 @@ TEST(CommandLineAdvice, WindowOnlyAdviceIsGivenInItsCommandLineForm) {
         {"the reasons of a failed client logon, numbering kept",
          "ログイン処理に失敗しました。以下の理由が考えられます。\n"
          "１）サーバー上でFireBirdサービスが起動しているか確認して下さい。\n"
-         "２）ログイン画面の[サーバー設定]ボタンを押して正しい情報が設定されているか確認して下さい。\n"
+         "２）ログイン画面の[サーバー設定]"
+         "ボタンを押して正しい情報が設定されているか確認して下さい。\n"
          "３）Windowsファイヤーウォール(市販のセキュリティソフト含む)が有効の場合は、"
          "このアプリケーションがサーバーと通信できる状態か確認して下さい。\n",
          "ログイン処理に失敗しました。以下の理由が考えられます。\n"

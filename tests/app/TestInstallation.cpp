@@ -65,17 +65,27 @@ TestInstallation layoutIn(const std::string& root, const std::string& serverAddr
     installation.systemDatabase =
         server + platform::joinPath(sample.SystemDataDir(), info.DataDefFile);
     installation.dataFolder = server + sample.SystemDataDir();
+    installation.mountInfoFile = sample.MountInfoFile();
     return installation;
 }
 
 }  // namespace
 
+TestInstallation TestInstallation::BuildSample(const std::string& root,
+                                               const std::string& serverAddress,
+                                               const std::string& serverDataDir) {
+    const TestInstallation installation = layoutIn(root, serverAddress, serverDataDir);
+    TSampleInstallation(TSampleLayout{installation.dataDir, installation.registryFile,
+                                      serverAddress, serverDataDir})
+        .Build();
+    return installation;
+}
+
 TestInstallation TestInstallation::Build(const std::string& root, const std::string& serverAddress,
                                          const std::string& serverDataDir) {
-    const TestInstallation installation = layoutIn(root, serverAddress, serverDataDir);
+    const TestInstallation installation = BuildSample(root, serverAddress, serverDataDir);
     TSampleInstallation sample(TSampleLayout{installation.dataDir, installation.registryFile,
                                              serverAddress, serverDataDir});
-    sample.Build();
 
     TSampleDataset undated = individual(kNoAcquisitionDate, "日付なし商店");
     undated.assets = {straightLine(1, "日付あり備品"), straightLine(2, kUndatedAsset)};

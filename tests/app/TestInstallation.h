@@ -32,6 +32,9 @@ struct TestInstallation {
     // the system database and of the folder that holds the datasets'.
     std::string systemDatabase;
     std::string dataFolder;
+    // The mount table file that shows the stand-alone installation's share
+    // as mounted (RENDO_MOUNTINFO of the programs).
+    std::string mountInfoFile;
     // The database of the dataset with that data-list number.
     std::string DatasetDatabase(int rec) const;
 
@@ -39,6 +42,11 @@ struct TestInstallation {
     // server in `serverDataDir` (the server's own path).
     static TestInstallation Build(const std::string& root, const std::string& serverAddress = {},
                                   const std::string& serverDataDir = {});
+    // Only the sample installation of the demonstration run (rendo-sample,
+    // which ./build.sh run starts), in `root`, without the datasets above.
+    static TestInstallation BuildSample(const std::string& root,
+                                        const std::string& serverAddress = {},
+                                        const std::string& serverDataDir = {});
 
     // The stand-alone one that the test run built before the tests (its root
     // in RENDO_TEST_INSTALLATION); without it, one built in this process on

@@ -195,9 +195,8 @@ class WizardServer : public WizardRoad {
 protected:
     WizardServer() : WizardRoad(installation()) { m_server = true; }
     ~WizardServer() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(s_serverRoot, ignored);
         s_installation.reset();
+        s_folder.reset();
         s_local.reset();
     }
     // The installation on the server, built for the test that is starting.
@@ -207,20 +206,19 @@ protected:
             // Runs in CI: a missing server is a failure, never a skip.
             throw std::runtime_error("RENDO_TEST_SERVER_STATE is not set: run through ctest");
         }
-        s_serverRoot =
-            platform::joinPath(server->dataFolder, "wizard-" + std::to_string(::getpid()));
+        s_folder.emplace(*server, "wizard");
         s_local.emplace();
         s_installation = TestInstallation::Build(s_local->path(), server->address,
-                                                 platform::joinPath(s_serverRoot, "data"));
+                                                 platform::joinPath(s_folder->path(), "data"));
         return *s_installation;
     }
     static std::string datasetOnServer(int rec) {
         char name[8];
         std::snprintf(name, sizeof name, "%04d", rec);
-        return platform::joinPath(platform::joinPath(s_serverRoot, "data"), name);
+        return platform::joinPath(platform::joinPath(s_folder->path(), "data"), name);
     }
 
-    static inline std::string s_serverRoot;
+    static inline std::optional<TestServerFolder> s_folder;
     static inline std::optional<TempDir> s_local;
     static inline std::optional<TestInstallation> s_installation;
 };

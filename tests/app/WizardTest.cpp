@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 
 #include "app/TCommandLineExport.h"
 #include "app/TForm1.h"
@@ -35,6 +36,8 @@
 #include "depreciation/TACCINF.h"
 #include "depreciation/Wareki.h"
 #include "dialogs/IProcessForm.h"
+#include "dialogs/TDataSentakuBox.h"
+#include "dialogs/TDataSentakuGridModel.h"
 #include "dialogs/TProcessLauncher.h"
 #include "export/TComDataExport.h"
 #include "platform/AtomicFile.h"
@@ -49,6 +52,7 @@
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WidgetTestSupport.h"
+#include "tools/TSampleCatalogue.h"
 
 using namespace rendo;
 using platform::MsgResult;
@@ -652,6 +656,117 @@ TEST_F(WizardServer, TheWholeRoadThroughTheServerWritesTheGoldenFile) {
     const std::string file = m_dir.file("st14.xml");
     EXPECT_TRUE(bytesOf(file) == bytesOf(RENDO_GOLDEN_DIR "/general.xml"))
         << "compare " << file << " with tests/app/golden/general.xml";
+}
+
+}  // namespace
+
+namespace {
+
+// The demonstration's sample installation (what ./build.sh run makes with
+// rendo-sample), built afresh for each test, and the program's own data
+// selection dialog opened from page 2: the operator picks the sample
+// individual and the wizard takes it. Stand-alone on the embedded engine, and
+// as a client of the project's Firebird server on loopback.
+class WizardSample : public Wizard {
+protected:
+    explicit WizardSample(bool server)
+        : Wizard(install(server)), m_mounts("RENDO_MOUNTINFO", s_installation->mountInfoFile) {}
+    ~WizardSample() override {
+        s_installation.reset();
+        s_folder.reset();
+        s_local.reset();
+    }
+    static const test::TestInstallation& install(bool server) {
+        s_local.emplace();
+        if (!server) {
+            s_installation = test::TestInstallation::BuildSample(s_local->path());
+            return *s_installation;
+        }
+        const auto found = test::testServer();
+        if (!found) {
+            // Runs in CI: a missing server is a failure, never a skip.
+            throw std::runtime_error("RENDO_TEST_SERVER_STATE is not set: run through ctest");
+        }
+        s_folder.emplace(*found, "wizard-sample");
+        s_installation = test::TestInstallation::BuildSample(
+            s_local->path(), found->address, platform::joinPath(s_folder->path(), "data"));
+        return *s_installation;
+    }
+
+    // Logs on (through the server when `client`), opens the data selection,
+    // chooses the sample individual's row there and leaves the wizard on
+    // page 2 with it; pictures of the dialog and of page 2 under `picture`.
+    void SelectTheSampleIndividual(bool client, const QString& picture) {
+        logOnWhenAsked("12", "tanto", client);
+        whenWizardShown([&](TForm1* form) {
+            form->findChild<QPushButton*>("Button2")->click();  // page1 -> page2
+            test::onNextModal([&](QWidget* window) {
+                auto* box = qobject_cast<TDataSentakuBox*>(window);
+                ASSERT_NE(box, nullptr) << "the program's own data selection dialog";
+                m_title = box->windowTitle();
+                const auto& rows = box->Model()->Rows();
+                for (std::size_t i = 0; i < rows.size(); ++i) {
+                    m_listed << QString::fromStdString(rows[i].ENTTEXT);
+                    if (rows[i].REC == TSampleCatalogue::kGeneral) {
+                        box->PerfectGrid1->setCurrentIndex(box->Model()->index(int(i), 2));
+                    }
+                }
+                test::saveScreenshot(box, picture);
+                box->F12->click();
+            });
+            form->findChild<QPushButton*>("btnDataSentaku")->click();
+            m_chosen = platform::frameworkSettings().Sys.CurrentDataPath;
+            m_mode = platform::frameworkSettings().ConnectMode;
+            m_particulars = rowsOf(form->findChild<QTableWidget*>("listDataInfo"));
+            test::saveScreenshot(form, picture + QStringLiteral("-page2"));
+            m_messages.answer(MsgResult::Yes);
+            form->findChild<QPushButton*>("btnCancel")->click();
+        });
+        EXPECT_EQ(TWizardApplication::Run({}, kProgram), TForm1::kCancelled);
+    }
+
+    void ExpectTheSampleIndividualTaken(const std::string& folder) {
+        EXPECT_TRUE(m_listed.contains(QStringLiteral("山田太郎 令和6年分")))
+            << m_listed.join(",").toStdString();
+        EXPECT_FALSE(m_listed.contains(QStringLiteral("株式会社ホルメン商事 第12期")))
+            << "individuals only";
+        EXPECT_EQ(m_chosen, folder);
+        EXPECT_EQ(m_particulars.value(1), "データ名=山田太郎");
+        EXPECT_EQ(m_messages.texts().size(), 1u) << "only the Cancel question";
+    }
+
+    static inline std::optional<test::TempDir> s_local;
+    static inline std::optional<test::TestServerFolder> s_folder;
+    static inline std::optional<test::TestInstallation> s_installation;
+    test::ScopedEnv m_mounts;
+    QString m_title;
+    QStringList m_listed, m_particulars;
+    std::string m_chosen;
+    int m_mode = -1;
+};
+
+class WizardSampleStandAlone : public WizardSample {
+protected:
+    WizardSampleStandAlone() : WizardSample(false) {}
+};
+
+class WizardSampleServer : public WizardSample {
+protected:
+    WizardSampleServer() : WizardSample(true) {}
+};
+
+TEST_F(WizardSampleStandAlone, TheSampleIndividualIsChosenInTheDataSelectionDialog) {
+    SelectTheSampleIndividual(false, QStringLiteral("sample-data-sentaku"));
+    EXPECT_EQ(m_title, "データ選択");
+    EXPECT_EQ(m_mode, 0);
+    ExpectTheSampleIndividualTaken(platform::joinPath(s_installation->dataFolder, "0001"));
+}
+
+TEST_F(WizardSampleServer, TheSampleIndividualIsChosenInTheDataSelectionDialog) {
+    SelectTheSampleIndividual(true, QStringLiteral("sample-data-sentaku-server"));
+    EXPECT_EQ(m_title, "データ選択（サーバー）");
+    EXPECT_EQ(m_mode, 1);
+    ExpectTheSampleIndividualTaken(platform::joinPath(s_folder->path(), "data/0001"));
 }
 
 }  // namespace
