@@ -242,6 +242,21 @@ std::string loginCodeText(int opCode) {
     return opCode > 0 ? std::to_string(group > 0 ? opCode % group : opCode) : std::string();
 }
 
+// Reads the open child query (ordered by REC) into the entries with the same
+// REC: a parent keeps its children in its own entry.
+void attachChildren(db::Query& q, std::vector<TDataSentakuRec>& entries) {
+    for (q.open(); !q.eof(); q.next()) {
+        TDataListRec child;
+        readRecord(q, child, true);
+        for (TDataSentakuRec& parent : entries) {
+            if (parent.REC == child.REC) {
+                parent.Children.push_back(child);
+            }
+        }
+    }
+    q.close();
+}
+
 }  // namespace
 
 TDataSentakuListCtl::TDataSentakuListCtl(TDM& dm, int serverMode, bool shareList)
@@ -372,16 +387,7 @@ bool TDataSentakuListCtl::Execute(bool excludeReceived, int sortType, std::strin
             q.setSql(std::string("SELECT REC,ROWNO,") + kColumns +
                      "\nFROM CHILD_DATALIST\nWHERE (GROUPID=:GROUPID)\nORDER BY REC,PASNAME");
             bindGroup(q);
-            for (q.open(); !q.eof(); q.next()) {
-                TDataListRec child;
-                readRecord(q, child, true);
-                for (TDataSentakuRec& parent : entries) {
-                    if (parent.REC == child.REC) {
-                        parent.Children.push_back(child);
-                    }
-                }
-            }
-            q.close();
+            attachChildren(q, entries);
             own.commit();
             m_entries = std::move(entries);
             return true;
@@ -456,16 +462,7 @@ bool TDataSentakuListCtl::ServerExecute(std::string_view folder, int sortType, b
                      "ORDER BY REC,PASNAME");
             bindGroup(q);
             q.param("DRIVELETTER").setString(driveLetter);
-            for (q.open(); !q.eof(); q.next()) {
-                TDataListRec child;
-                readRecord(q, child, true);
-                for (TDataSentakuRec& parent : entries) {
-                    if (parent.REC == child.REC) {
-                        parent.Children.push_back(child);
-                    }
-                }
-            }
-            q.close();
+            attachChildren(q, entries);
             own.commit();
             m_entries = std::move(entries);
             return true;
