@@ -103,6 +103,37 @@ private:
     xmlSaveCtxtPtr m_context = nullptr;
 };
 
+// libxml2's parser that only reads: no callback builds a tree, so checking a
+// piece costs its reading and not a document model made and freed again. One
+// context serves every piece of a file.
+class WellFormednessCheck {
+public:
+    WellFormednessCheck() : m_context(checkedAlloc(xmlNewParserCtxt()), &xmlFreeParserCtxt) {
+        xmlSAXHandler bare{};
+        bare.initialized = XML_SAX2_MAGIC;
+        *m_context->sax = bare;
+    }
+
+    void check(std::string_view utf8Text) {
+        // The encoding is given, so that the declaration (which names the
+        // file's own encoding) does not apply to these UTF-8 bytes. Without a
+        // tree the call returns no document: the context says how it went.
+        xmlCtxtReadMemory(m_context.get(), utf8Text.data(), static_cast<int>(utf8Text.size()),
+                          "intermediate.xml", "UTF-8",
+                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
+                              XML_PARSE_HUGE);
+        // No input on the context: the text was never read (out of memory).
+        if (m_context->inputNr == 0 || m_context->wellFormed == 0) {
+            const xmlError& error = m_context->lastError;
+            throw std::runtime_error(std::string("the XML document is not well-formed: ") +
+                                     (error.message != nullptr ? error.message : "unknown error"));
+        }
+    }
+
+private:
+    std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> m_context;
+};
+
 }  // namespace
 
 // The writing side of a streamed document. `m_open` is the path from the
@@ -134,7 +165,7 @@ public:
     // What the parser would reject is never written.
     void check(std::string_view piece) {
         try {
-            CheckWellFormed(piece);
+            m_checker.check(piece);
         } catch (...) {
             m_broken = true;
             throw;
@@ -300,6 +331,7 @@ private:
     platform::AtomicFileWriter m_file;
     bool m_cp932;
     NodeSerialiser m_serialiser;
+    WellFormednessCheck m_checker;
     std::vector<Open> m_open;
     bool m_finished = false;
     bool m_broken = false;
@@ -370,17 +402,7 @@ std::string TXmlSaveDoc::WithoutForbiddenCharacters(std::string text) {
 }
 
 void TXmlSaveDoc::CheckWellFormed(std::string_view utf8Text) {
-    // The encoding is given, so that the declaration (which names the file's
-    // own encoding) does not apply to these UTF-8 bytes.
-    xmlDocPtr parsed = xmlReadMemory(
-        utf8Text.data(), static_cast<int>(utf8Text.size()), "intermediate.xml", "UTF-8",
-        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
-    if (parsed == nullptr) {
-        const xmlError* error = xmlGetLastError();
-        throw std::runtime_error(std::string("the XML document is not well-formed: ") +
-                                 (error && error->message ? error->message : "unknown error"));
-    }
-    xmlFreeDoc(parsed);
+    WellFormednessCheck().check(utf8Text);
 }
 
 TXmlElement TXmlSaveDoc::SetRootNode(std::string_view name, std::string_view namespaceUri) {
