@@ -114,12 +114,16 @@ public:
         *m_context->sax = bare;
     }
 
-    void check(std::string_view utf8Text) {
-        // The encoding is given, so that the declaration (which names the
-        // file's own encoding) does not apply to these UTF-8 bytes. Without a
-        // tree the call returns no document: the context says how it went.
+    // A text with a declaration is read with the encoding given, so that
+    // the declaration (which names the file's own encoding) does not apply to
+    // these UTF-8 bytes. A piece of a streamed file has none and starts with
+    // "<" and a name: the parser then takes it as UTF-8 itself and reads it
+    // in place, where a converter named would copy every byte through iconv.
+    void check(std::string_view utf8Text, bool declared = true) {
+        // Without a tree the call returns no document: the context says how
+        // it went.
         xmlCtxtReadMemory(m_context.get(), utf8Text.data(), static_cast<int>(utf8Text.size()),
-                          "intermediate.xml", "UTF-8",
+                          "intermediate.xml", declared ? "UTF-8" : nullptr,
                           XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
                               XML_PARSE_HUGE);
         // No input on the context: the text was never read (out of memory).
@@ -165,7 +169,7 @@ public:
     // What the parser would reject is never written.
     void check(std::string_view piece) {
         try {
-            m_checker.check(piece);
+            m_checker.check(piece, false);
         } catch (...) {
             m_broken = true;
             throw;
