@@ -21,11 +21,22 @@ public:
 
     std::string convert(std::string_view in, const char* what) {
         std::string out;
-        out.resize(in.size() * 2 + 16);
-        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);  // reset shift state
+        reset();
+        append(in, 0, what, out);
+        return out;
+    }
+
+    // Forgets the shift state of the last conversion.
+    void reset() { iconv(m_cd, nullptr, nullptr, nullptr, nullptr); }
+
+    // `in`, which starts at `offset` of the caller's text, converted onto
+    // the end of `out`.
+    void append(std::string_view in, std::size_t offset, const char* what, std::string& out) {
+        const std::size_t start = out.size();
+        out.resize(start + in.size() * 2 + 16);
         char* src = const_cast<char*>(in.data());
         size_t srcLeft = in.size();
-        size_t done = 0;
+        size_t done = start;
         while (true) {
             char* dst = out.data() + done;
             size_t dstLeft = out.size() - done;
@@ -38,12 +49,10 @@ public:
                 out.resize(out.size() * 2);
                 continue;
             }
-            const size_t offset = in.size() - srcLeft;
             throw EncodingError(std::string(what) + ": invalid byte sequence at offset " +
-                                std::to_string(offset));
+                                std::to_string(offset + in.size() - srcLeft));
         }
         out.resize(done);
-        return out;
     }
 
 private:
@@ -76,8 +85,33 @@ std::string utf8ToCp932(std::string_view utf8) {
     if (isAscii(utf8)) {
         return std::string(utf8);
     }
+    // Only the runs of non-ASCII bytes go through the converter; the ASCII
+    // between them (tags, codes, figures: most of an export's file) is copied.
+    // No byte of a UTF-8 character is ASCII, so no run cuts a character, and
+    // code page 932 has no shift state that would carry from run to run.
     thread_local Converter converter("CP932", "UTF-8");
-    return converter.convert(utf8, "text not representable in code page 932");
+    const auto ascii = [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; };
+    std::string out;
+    out.reserve(utf8.size());
+    converter.reset();
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        std::size_t end = at;
+        while (end < utf8.size() && ascii(utf8[end])) {
+            ++end;
+        }
+        out.append(utf8.substr(at, end - at));
+        at = end;
+        while (end < utf8.size() && !ascii(utf8[end])) {
+            ++end;
+        }
+        if (end > at) {
+            converter.append(utf8.substr(at, end - at), at,
+                             "text not representable in code page 932", out);
+            at = end;
+        }
+    }
+    return out;
 }
 
 std::size_t cp932Length(std::string_view utf8) {

@@ -20,6 +20,8 @@ TEST(Cp932, ConvertsBothWaysByteExact) {
         {"plain ASCII with markup", "A&B<C>", "A&B<C>"},
         {"ASCII beside kanji: tilde and backslash", "~\\表~", "~\\\x95\x5C~"},
         {"control characters and DEL", "\t\r\n\x1B\x7F", "\t\r\n\x1B\x7F"},
+        {"runs of kanji between markup", "<A>看板 3</A><B>ｶﾝﾊﾞﾝ</B>表",
+         "<A>\x8A\xC5\x94\xC2 3</A><B>\xB6\xDD\xCA\xDE\xDD</B>\x95\x5C"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -34,6 +36,17 @@ TEST(Cp932, RefusesWhatCannotBeConverted) {
     EXPECT_THROW(cp932ToUtf8("ok\xFF"), EncodingError);
     EXPECT_THROW(utf8ToCp932("絵文字😀"), EncodingError) << "no emoji in code page 932";
     EXPECT_THROW(utf8ToCp932("\xC3"), EncodingError) << "broken UTF-8";
+    // The offset counts from the start of the whole text, not of the run of
+    // kanji that holds the fault.
+    for (const std::string text : {"<A>表</A><B>\xC3</B>", "<A>表</A><B>😀</B>"}) {
+        try {
+            utf8ToCp932(text);
+            ADD_FAILURE() << "converted: " << text;
+        } catch (const EncodingError& error) {
+            EXPECT_NE(std::string(error.what()).find("at offset 13"), std::string::npos)
+                << error.what();
+        }
+    }
 }
 
 TEST(Cp932, TruncatesToByteWidthWithoutSplittingACharacter) {
