@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "platform/AtomicFile.h"
@@ -53,7 +54,7 @@ std::string checkedText(std::string_view text) {
     if (!platform::isValidUtf8(escaped)) {
         throw std::runtime_error("text is not UTF-8: " + escaped);
     }
-    return TXmlSaveDoc::WithoutForbiddenCharacters(escaped);
+    return TXmlSaveDoc::WithoutForbiddenCharacters(std::move(escaped));
 }
 
 template <typename T>
@@ -363,30 +364,36 @@ TXmlSaveDoc::~TXmlSaveDoc() {
 std::string TXmlSaveDoc::EscapeXmlText(std::string_view text) {
     // One pass: no entity made here holds one of the five characters, so
     // this is the same as replacing them one after the other, ampersand first.
+    // The text between them is appended a run at a time.
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::string_view entity;
+        switch (text[i]) {
             case '&':
-                out += "&amp;";
+                entity = "&amp;";
                 break;
             case '<':
-                out += "&lt;";
+                entity = "&lt;";
                 break;
             case '>':
-                out += "&gt;";
+                entity = "&gt;";
                 break;
             case '"':
-                out += "&quot;";
+                entity = "&quot;";
                 break;
             case '\'':
-                out += "&apos;";
+                entity = "&apos;";
                 break;
             default:
-                out += c;
-                break;
+                continue;
         }
+        out.append(text.substr(run, i - run));
+        out.append(entity);
+        run = i + 1;
     }
+    out.append(text.substr(run));
     return out;
 }
 
