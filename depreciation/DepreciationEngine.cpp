@@ -67,7 +67,13 @@ void DepreciationEngine::Initialise() {
 }
 
 int DepreciationEngine::FiscalMonths() const {
-    const int n = FiscalMonthCount(m_accInf.SIME, m_accInf.KISHU, m_accInf.KIMATU);
+    CountedYear& counted = m_countedYear;
+    if (counted.months == 0 || counted.closingDay != m_accInf.SIME ||
+        counted.start != m_accInf.KISHU || counted.end != m_accInf.KIMATU) {
+        counted = CountedYear{m_accInf.SIME, m_accInf.KISHU, m_accInf.KIMATU,
+                              FiscalMonthCount(m_accInf.SIME, m_accInf.KISHU, m_accInf.KIMATU)};
+    }
+    const int n = counted.months;
     if (n < 1) {
         throw EDepreciationError(
             "会計期間が12ヶ月を超えているため、減価償却費を計算できません。\n期首 " +

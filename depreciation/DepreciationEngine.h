@@ -79,6 +79,17 @@ private:
     TACCINF m_accInf;
     TGenkaSyokyakuSisanRec m_rec;
     const RateTable* m_table;
+
+    // The months of the year last counted, with the settings they were
+    // counted from: every asset asks several times, and callers may change
+    // the settings between assets.
+    struct CountedYear {
+        int closingDay = 0;
+        Date start = kNoDate;
+        Date end = kNoDate;
+        int months = 0;
+    };
+    mutable CountedYear m_countedYear;
 };
 
 }  // namespace rendo
