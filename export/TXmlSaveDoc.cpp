@@ -5,6 +5,7 @@
 #include <libxml/xmlsave.h>
 #include <libxml/xmlstring.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <stdexcept>
@@ -42,6 +43,20 @@ bool isCp932Name(std::string_view encoding) {
 // then checked, because libxml2 itself accepts any string as a name and would
 // write a file that no XML reader opens.
 std::string checkedName(std::string_view name, const char* what) {
+    // The names of the files written are plain ASCII words: a letter or "_"
+    // and then letters, digits, "_", "-" and ".". Such a name has nothing to
+    // escape and is a valid name, so it is taken as it is; any other goes the
+    // whole way.
+    const auto letter = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    };
+    const auto plain = [&](char c) {
+        return letter(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    };
+    if (!name.empty() && letter(name.front()) &&
+        std::all_of(name.begin() + 1, name.end(), plain)) {
+        return std::string(name);
+    }
     std::string escaped = TXmlSaveDoc::EscapeXmlText(name);
     if (escaped.empty() || xmlValidateName(xml(escaped), 0) != 0) {
         throw std::runtime_error(std::string("invalid XML ") + what + " name: " + escaped);

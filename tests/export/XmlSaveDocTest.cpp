@@ -113,6 +113,10 @@ TEST(XmlSaveDoc, RefusesWhatWouldNotBeXml) {
     EXPECT_THROW(doc.AddNode(root, "A&B"), std::runtime_error) << "escaped name is no XML name";
     EXPECT_THROW(doc.AddNode(root, ""), std::runtime_error);
     EXPECT_THROW(doc.AddNode(root, "SISAN", "1st", "x"), std::runtime_error);
+    for (const char* name : {"-A", ".A", "A B", "A/B", "A=B"}) {
+        EXPECT_THROW(doc.AddNode(root, name), std::runtime_error) << name;
+    }
+    EXPECT_NO_THROW(doc.AddNode(root, "_a-Z.9", "資産", "x")) << "plain and non-ASCII names";
     EXPECT_THROW(doc.AddTextNode(nullptr, "NAME", "x"), std::logic_error);
     EXPECT_THROW(doc.AddTextNode(root, "NAME", "\xC3"), std::runtime_error) << "broken UTF-8";
     EXPECT_THROW(doc.AddTextNode(root, "NAME", "\xC0\xAF"), std::runtime_error)
