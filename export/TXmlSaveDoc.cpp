@@ -53,8 +53,7 @@ std::string checkedName(std::string_view name, const char* what) {
     const auto plain = [&](char c) {
         return letter(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
     };
-    if (!name.empty() && letter(name.front()) &&
-        std::all_of(name.begin() + 1, name.end(), plain)) {
+    if (!name.empty() && letter(name.front()) && std::all_of(name.begin() + 1, name.end(), plain)) {
         return std::string(name);
     }
     std::string escaped = TXmlSaveDoc::EscapeXmlText(name);
@@ -138,10 +137,10 @@ public:
     void check(std::string_view utf8Text, bool declared = true) {
         // Without a tree the call returns no document: the context says how
         // it went.
-        xmlCtxtReadMemory(m_context.get(), utf8Text.data(), static_cast<int>(utf8Text.size()),
-                          "intermediate.xml", declared ? "UTF-8" : nullptr,
-                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
-                              XML_PARSE_HUGE);
+        xmlCtxtReadMemory(
+            m_context.get(), utf8Text.data(), static_cast<int>(utf8Text.size()), "intermediate.xml",
+            declared ? "UTF-8" : nullptr,
+            XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
         // No input on the context: the text was never read (out of memory).
         if (m_context->inputNr == 0 || m_context->wellFormed == 0) {
             const xmlError& error = m_context->lastError;
