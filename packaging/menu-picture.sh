@@ -122,8 +122,12 @@ sleep "${RENDO_MENU_WAIT:-4}"
 import -window root "$out/started.png"
 echo "$out/started.png"
 program="$(basename "${command%% *}")"
-if ! pgrep -u "$(id -u)" -x "$program" >/dev/null; then
+# Matched by its command line: the program may hand over to another one of
+# its own (the wizard's) in the same process, which keeps the arguments it was
+# started with but not its process name.
+started="(^|/)${program}( |\$)"
+if ! pgrep -u "$(id -u)" -f "$started" >/dev/null; then
     echo "the menu entry's program ($program) is not running" >&2
     exit 1
 fi
-pkill -u "$(id -u)" -x "$program" || true
+pkill -u "$(id -u)" -f "$started" || true
