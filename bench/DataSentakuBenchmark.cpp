@@ -33,8 +33,8 @@ namespace {
 
 using namespace rendo;
 
-constexpr const char* kWizardParams[] = {"SyoriType=3",   "JyokenSet=1",     "DataType=2",
-                                         "CodeType=0",    "DataVerMajor=10", "ManualFree=1"};
+constexpr const char* kWizardParams[] = {"SyoriType=3", "JyokenSet=1",     "DataType=2",
+                                         "CodeType=0",  "DataVerMajor=10", "ManualFree=1"};
 
 int g_rows = 3000;
 
@@ -44,19 +44,8 @@ struct TInstallation {
     std::unique_ptr<TDM> dm;
 
     TInstallation() {
-        auto& s = platform::frameworkSettings();
-        const db::DatabaseAccount account = test::databaseAccount();
-        s.ConnectMode = 0;
-        s.DataDir = dir.path();
-        s.LogDir = dir.file("log");
-        s.TemporaryDir = dir.file("temp");
-        s.Sys.SysDataDir = dir.file("data");
-        s.Sys.DbUserName = account.user;
-        s.Sys.DbPassword = account.password;
-        s.Sys.GroupId = 10000;
-        s.Sys.OperatorCode = 100000012;
-        s.Sys.LoginCode = 12;
-        platform::makeFolder(s.LogDir);
+        test::useStandAloneInstallation(dir);
+        const auto& s = platform::frameworkSettings();
         test::copySystemDatabase(platform::joinPath(s.Sys.SysDataDir, "hmaccdef.fdb"));
         dm = std::make_unique<TDM>();
         if (!dm->fnAccDefConnected()) {

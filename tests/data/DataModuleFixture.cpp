@@ -98,20 +98,17 @@ INSERT INTO BUMONMST (BCODE, BNAME) VALUES ('02', '支店');
 )SQL");
 }
 
-DataModuleTest::DataModuleTest() {
-    platform::resetFrameworkSettings();
-    resetDbErrorState();
-    resetAccInf();
+void useStandAloneInstallation(const TempDir& dir) {
     auto& s = platform::frameworkSettings();
     const db::DatabaseAccount account = databaseAccount();
     s.ConnectMode = 0;
     s.DisplayName = "ソラニス連動コンポーネント";
     s.ComputerName = "PC-KEIRI01";
-    s.DataDir = m_dir.path();
-    s.LogDir = m_dir.file("log");
-    s.RootDir = m_dir.path();
-    s.TemporaryDir = m_dir.file("temp");
-    s.Sys.SysDataDir = m_dir.file("data");
+    s.DataDir = dir.path();
+    s.LogDir = dir.file("log");
+    s.RootDir = dir.path();
+    s.TemporaryDir = dir.file("temp");
+    s.Sys.SysDataDir = dir.file("data");
     s.Sys.DbUserName = account.user;
     s.Sys.DbPassword = account.password;
     s.Sys.GroupId = 10000;
@@ -120,6 +117,14 @@ DataModuleTest::DataModuleTest() {
     s.Sys.OperatorName = "経理 太郎";
     platform::makeFolder(s.LogDir);
     platform::makeFolder(s.TemporaryDir);
+}
+
+DataModuleTest::DataModuleTest() {
+    platform::resetFrameworkSettings();
+    resetDbErrorState();
+    resetAccInf();
+    useStandAloneInstallation(m_dir);
+    auto& s = platform::frameworkSettings();
     m_datasetFolder = platform::joinPath(s.Sys.SysDataDir, "0001");
     s.Sys.CurrentDataPath = m_datasetFolder;
     copySystemDatabase(systemDb());

@@ -22,6 +22,12 @@ void copyDatasetDatabase(const std::string& path);
 // year 2023, data version 10.2.3) with the accounts the framework resolves.
 void fillIndividualDataset(const std::string& database);
 
+// The framework's settings of a stand-alone installation in dir (its data,
+// log and temporary folders, the database account of the private Firebird
+// root, operator 12 of group 10000 logged on); makes the log and temporary
+// folders. Nothing is copied or connected.
+void useStandAloneInstallation(const TempDir& dir);
+
 // A stand-alone installation in a temporary folder: the system data folder
 // <tmp>/data with hmaccdef.fdb, one dataset folder <tmp>/data/0001 with
 // hmacc.fdb, a log folder, the database account of the private Firebird root,
