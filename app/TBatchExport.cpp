@@ -298,10 +298,12 @@ void TBatchExport::exportOne(const TDataSentakuRec& entry, TRow& row) {
         if (connected) {
             closeDataset(folder);
         }
-        // A right that could not be checked is a database failure; a dataset
+        // A right that could not be checked is a database failure, a fiscal
+        // year missing or outside the era table damaged basics; a dataset
         // that cannot be opened (missing, damaged, cut short) does not qualify.
-        row.Outcome =
-            check.Verdict == TDatasetVerdict::RightUnknown ? TOutcome::Failed : TOutcome::Skipped;
+        const bool failed = check.Verdict == TDatasetVerdict::RightUnknown ||
+                            check.Verdict == TDatasetVerdict::NoFiscalYear;
+        row.Outcome = failed ? TOutcome::Failed : TOutcome::Skipped;
         row.Reason = check.Message;
         return;
     }

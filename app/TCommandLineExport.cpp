@@ -207,6 +207,7 @@ int TCommandLineExport::ExitCodeOf(TDatasetVerdict verdict) {
             return kStopped;
         case TDatasetVerdict::NotConnected:
         case TDatasetVerdict::RightUnknown:
+        case TDatasetVerdict::NoFiscalYear:  // a dataset whose basics are damaged
             break;
     }
     return kFailed;

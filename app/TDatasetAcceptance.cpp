@@ -2,6 +2,8 @@
 
 #include "app/TVersionCheck.h"
 #include "data/TDM.h"
+#include "depreciation/TACCINF.h"
+#include "depreciation/Wareki.h"
 
 namespace rendo {
 
@@ -42,15 +44,21 @@ TDatasetCheck TDatasetAcceptance::ConnectAndCheck(std::string_view host, std::st
         case TDM::TDataRight::Failed:
             // Reported already as the database error it is.
             m_dm.fnAccDatClose(folder, recordUse, false);
-            return refusal(TDatasetVerdict::RightUnknown,
-                           "データを扱う権限の確認に失敗しました。", false);
+            return refusal(TDatasetVerdict::RightUnknown, "データを扱う権限の確認に失敗しました。",
+                           false);
     }
     if (!TVersionCheck::Accepts(m_dm.fnGetDataBaseVer(), m_requiredDataVersion)) {
         m_dm.fnAccDatClose(folder, recordUse, false);
-        return refusal(TDatasetVerdict::OldDataVersion,
-                       "このプログラムで処理できるデータバージョンに達していません。\nデータバージョン:" +
-                           m_requiredDataVersion + "以降のデータを選択して下さい。",
-                       false, true);
+        return refusal(
+            TDatasetVerdict::OldDataVersion,
+            "このプログラムで処理できるデータバージョンに達していません。\nデータバージョン:" +
+                m_requiredDataVersion + "以降のデータを選択して下さい。",
+            false, true);
+    }
+    if (TDatasetCheck year = CheckFiscalYear(accInf().KISHU, accInf().KIMATU, folder);
+        !year.Accepted()) {
+        m_dm.fnAccDatClose(folder, recordUse, false);
+        return year;
     }
     TDatasetCheck accepted;
     accepted.Connected = true;
@@ -61,8 +69,20 @@ TDatasetCheck TDatasetAcceptance::CheckKind(int dataType) {
     if (dataType == 2) {
         return {};
     }
-    return refusal(TDatasetVerdict::NotIndividual,
-                   "指定された会計データは個人データではありません。\nもう一度、選びなおしてください。",
+    return refusal(
+        TDatasetVerdict::NotIndividual,
+        "指定された会計データは個人データではありません。\nもう一度、選びなおしてください。",
+        false);
+}
+
+TDatasetCheck TDatasetAcceptance::CheckFiscalYear(Date first, Date last, std::string_view folder) {
+    if (HasEraYear(first) && HasEraYear(last) && first <= last) {
+        return {};
+    }
+    auto day = [](Date date) { return isDateSet(date) ? isoText(date) : std::string("未設定"); };
+    return refusal(TDatasetVerdict::NoFiscalYear,
+                   "会計データの会計期間が正しくないため、処理できません。\n期首 " + day(first) +
+                       " 期末 " + day(last) + "\n会計データ:" + std::string(folder),
                    false);
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "depreciation/Date.h"
+
 namespace rendo {
 
 class TDM;
@@ -10,11 +12,12 @@ class TDM;
 // How a dataset fared in the checks it must pass before its file is made.
 enum class TDatasetVerdict {
     Accepted,
-    NotConnected,      // the dataset could not be opened or its basics not read
-    NoRight,           // the operator may not use it
-    RightUnknown,      // the right could not be checked (a database failure, reported)
-    OldDataVersion,    // below the data version the export needs
-    NotIndividual,     // not an individual's dataset
+    NotConnected,    // the dataset could not be opened or its basics not read
+    NoRight,         // the operator may not use it
+    RightUnknown,    // the right could not be checked (a database failure, reported)
+    OldDataVersion,  // below the data version the export needs
+    NotIndividual,   // not an individual's dataset
+    NoFiscalYear,    // its fiscal year is missing or outside the era table
 };
 
 struct TDatasetCheck {
@@ -44,13 +47,19 @@ public:
 
     // Connects the dataset (recording its use in the information file when
     // asked), reads its basics, checks the operator's right and the data
-    // version. A dataset refused for its right or its version is closed again
-    // (with the same record-use); on Accepted it stays connected.
+    // version and its fiscal year. A dataset refused for its right, its
+    // version or its year is closed again (with the same record-use); on
+    // Accepted it stays connected.
     TDatasetCheck ConnectAndCheck(std::string_view host, std::string_view folder, bool recordUse);
 
     // The kind of the connected dataset's basics: only individuals' datasets
     // have a depreciation schedule for the income-tax return.
     static TDatasetCheck CheckKind(int dataType);
+
+    // The fiscal year of the dataset in `folder`: both days set, the first
+    // not after the last, and each with an era year (the schedule dates the
+    // year in era form). The refusal names the days and the folder.
+    static TDatasetCheck CheckFiscalYear(Date first, Date last, std::string_view folder);
 
 private:
     TDM& m_dm;

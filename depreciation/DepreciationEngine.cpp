@@ -4,6 +4,7 @@
 
 #include "depreciation/Calendar.h"
 #include "depreciation/EDepreciationError.h"
+#include "depreciation/Guarantee.h"
 #include "depreciation/LedgerRowCheck.h"
 #include "depreciation/Rounding.h"
 
@@ -54,6 +55,20 @@ Money rateAsMoney(long double rate) {
     return Money::fromExtended(rate);
 }
 
+// 95 % of an amount to the nearest ten-thousandth of a yen (ties to even),
+// exactly; it is never larger than the amount, so it always fits.
+Money ninetyFivePercent(Money amount) {
+    const __int128 scaled = static_cast<__int128>(amount.raw()) * 95;
+    __int128 whole = scaled / 100;
+    const __int128 rest = scaled % 100;  // same sign as the amount
+    if (rest > 50 || (rest == 50 && whole % 2 != 0)) {
+        ++whole;
+    } else if (rest < -50 || (rest == -50 && whole % 2 != 0)) {
+        --whole;
+    }
+    return Money::fromTenThousandths(static_cast<std::int64_t>(whole));
+}
+
 }  // namespace
 
 DepreciationEngine::DepreciationEngine(const TACCINF& live)
@@ -83,16 +98,26 @@ int DepreciationEngine::FiscalMonths() const {
 }
 
 int DepreciationEngine::DepreciationMonths(int months) const {
-    return std::min(months, m_rec.SYOUKIKANEND - m_rec.SYOUKIKANSTR + 1);
+    return std::min(months, LedgerMonthCount(m_rec.SYOUKIKANSTR, m_rec.SYOUKIKANEND));
+}
+
+bool DepreciationEngine::Individual() const {
+    return m_accInf.DATATYPE == 2;
+}
+
+int DepreciationEngine::ShareOfMonths(int months) const {
+    return Individual() ? 12 : months;
 }
 
 Money DepreciationEngine::RoundAmount(long double yen) const {
     return RoundCurrency(m_accInf.SDAI_HASUU1, Money::fromExtended(yen));
 }
 
+// What is left of the cost above 95 % of it, the 95 % amount rounded by the
+// dataset's mode: the depreciation of the old rules reaches 95 % of the cost
+// and never passes it, whatever the mode.
 Money DepreciationEngine::FivePercentFloor() const {
-    return RoundCurrency(m_accInf.SDAI_HASUU2,
-                         Money::fromExtended(m_rec.SYUTOKIN.toExtended() * 0.05L));
+    return m_rec.SYUTOKIN - RoundCurrency(m_accInf.SDAI_HASUU2, ninetyFivePercent(m_rec.SYUTOKIN));
 }
 
 void DepreciationEngine::DetermineRateKind() {
@@ -140,7 +165,11 @@ void DepreciationEngine::ComputeRate() {
     long double rate = TableRate();
     m_rec.LifeBeyondTable = false;
     const int n = FiscalMonths();
-    if (n != 12) {
+    // A corporation's short business year converts its rate (and the old
+    // declining balance its life); an individual's year of starting the
+    // business or of death keeps the table's rate and takes months of use
+    // over twelve of the full-year amount.
+    if (n != 12 && !Individual()) {
         const bool oldRules = m_rec.RateKind == kOldRules;
         const int method = m_rec.GSHOUHOU;
         if ((!oldRules && (method == kStraightLine || method == kDecliningBalance)) ||
@@ -193,7 +222,7 @@ void DepreciationEngine::ComputeOrdinary() {
 Money DepreciationEngine::OrdinaryCurrentRules() {
     const int n = FiscalMonths();
     const int m = DepreciationMonths(n);
-    const long double p = static_cast<long double>(m) / n;
+    const long double p = static_cast<long double>(m) / ShareOfMonths(n);
     const long double r = m_rec.SYOURITU.toExtended();
     const Money value = m_rec.OpeningValue;
     const int method = m_rec.GSHOUHOU;
@@ -205,13 +234,13 @@ Money DepreciationEngine::OrdinaryCurrentRules() {
     }
     Money amount = RoundAmount(m_rec.KISOKIN.toExtended() * r * p);
     if (method == kDecliningBalance) {
-        // Once the year's amount at the full-year rate falls below the
+        // Once the year's amount at the full-year rate falls short of the
         // guaranteed amount, the revised cost is depreciated at the revised
-        // rate from then on.
-        const Money fullYear =
-            Money::fromExtended(m_rec.KISOKIN.toExtended() * m_table->declining(m_rec.TAIYOUYY));
-        const Money guaranteed = ComputeGuaranteedAmount();
-        if (guaranteed > fullYear) {
+        // rate from then on. The two amounts are compared unrounded.
+        const Money fullYearRate = rateAsMoney(m_table->declining(m_rec.TAIYOUYY));
+        ComputeGuaranteedAmount();
+        if (FallsShortOfGuarantee(m_rec.KISOKIN, fullYearRate, m_rec.GuaranteeCost,
+                                  m_rec.GuaranteeRatio)) {
             if (m_rec.KAITEISYUTOKUKAGAKU.isZero()) {
                 m_rec.KAITEISYUTOKUKAGAKU = value;
             }
@@ -239,11 +268,12 @@ Money DepreciationEngine::OrdinaryOldRules() {
     const int n = FiscalMonths();
     const int m = DepreciationMonths(n);
     const Money floor = FivePercentFloor();
-    m_rec.LifeBeyondTable =
-        method == kDecliningBalance && n != 12 && ConvertedOldLife(n) > RateTable::kMaxLife;
+    m_rec.LifeBeyondTable = method == kDecliningBalance && n != 12 && !Individual() &&
+                            ConvertedOldLife(n) > RateTable::kMaxLife;
     // A life beyond the table keeps its own full-year rate, so the year's
-    // share is counted against twelve months.
-    const long double p = static_cast<long double>(m) / (m_rec.LifeBeyondTable ? 12 : n);
+    // share is counted against twelve months, as an individual's always is.
+    const long double p =
+        static_cast<long double>(m) / (m_rec.LifeBeyondTable ? 12 : ShareOfMonths(n));
     const long double r = m_rec.SYOURITU.toExtended();
     if (r == 0) {
         return Money{};
@@ -311,8 +341,15 @@ Money DepreciationEngine::OrdinaryByAmount(int n) {
                 oneMonth = RoundAmount(base.toExtended() * (1.0L / life));
             }
             amount = RoundAmount(base.toExtended() * q * p);
-            if (oneMonth > value - amount) {
-                amount = value;  // the last period takes the remainder
+            // The book value ends at the guaranteed residual: what is left
+            // above it is the most a year takes, and less than one month's
+            // amount left after the year goes with it.
+            const Money aboveResidual = std::max(Money{}, value - m_rec.ZANKAHOSYOUGAKU);
+            if (amount > aboveResidual) {
+                amount = aboveResidual;
+            } else if (m > 0 && aboveResidual - amount < oneMonth &&
+                       aboveResidual - amount > Money{}) {
+                amount = aboveResidual;
             }
             break;
         }
@@ -324,6 +361,7 @@ Money DepreciationEngine::OrdinaryByAmount(int n) {
 
 Money DepreciationEngine::ComputeGuaranteedAmount() {
     m_rec.GuaranteedAmount = 0;
+    m_rec.GuaranteeCost = Money{};
     if (m_rec.GSHOUHOU != kDecliningBalance) {
         return Money{};
     }
@@ -335,6 +373,7 @@ Money DepreciationEngine::ComputeGuaranteedAmount() {
     const int mode = m_accInf.DATATYPE == 2 ? m_accInf.SDAI_HASUU1 : 0;
     // An asset moved to the 200 % rates guarantees on its adjusted cost.
     const Money cost = m_rec.TEIRITU200 == 1 ? m_rec.SYUTOKUKAGAKUCHOSEI : m_rec.SYUTOKIN;
+    m_rec.GuaranteeCost = cost;
     const Money guaranteed =
         RoundCurrency(mode, Money::fromExtended(cost.toExtended() * m_rec.GuaranteeRatio));
     m_rec.GuaranteedAmount = guaranteed.toDouble();
@@ -351,7 +390,7 @@ Money DepreciationEngine::ComputeRevisedRate() {
     if (m_rec.GSHOUHOU == kDecliningBalance) {
         rate = rateAsMoney(m_table->revised(m_rec.TAIYOUYY)).toExtended();
         const int n = FiscalMonths();
-        if (n != 12) {
+        if (n != 12 && !Individual()) {  // as the rate of a short year
             rate = RoundUpDigits(4, static_cast<long double>(n) / 12 * rate);
         }
     }
@@ -427,10 +466,10 @@ void DepreciationEngine::CalcRow(const KsSisanRow& row) {
     // A disposal outside the year counts as made on its last day.
     const bool inPeriod = m_accInf.KISHU <= acquired && acquired <= m_accInf.KIMATU;
     Date decrease = kNoDate;
+    bool disposedInYear = false;
     if (row.JYOBAI != kNoDisposal) {
-        decrease = row.GENSYODATE < m_accInf.KISHU || row.GENSYODATE > m_accInf.KIMATU
-                       ? m_accInf.KIMATU
-                       : row.GENSYODATE;
+        disposedInYear = m_accInf.KISHU <= row.GENSYODATE && row.GENSYODATE <= m_accInf.KIMATU;
+        decrease = disposedInYear ? row.GENSYODATE : m_accInf.KIMATU;
     }
 
     // Every figure of the row is in the record before the first computation,
@@ -440,6 +479,7 @@ void DepreciationEngine::CalcRow(const KsSisanRow& row) {
     m_rec.AcqDate = acquired;
     m_rec.JYOBAI = row.JYOBAI;
     m_rec.DecreaseDate = decrease;
+    m_rec.MonthsPastDisposal = disposedInYear && MonthsRunPastDisposal(row);
     m_rec.GSHOUHOU = row.GSHOUHOU;
     m_rec.TAIYOUYY = row.TAIYOUYY;
     m_rec.SYUTOKIN = row.SYUTOKIN;
@@ -482,6 +522,19 @@ void DepreciationEngine::CalcRow(const KsSisanRow& row) {
     m_rec.BusinessAmount = RoundCurrency(
         m_live.SDAI_HASUU3,
         Money::fromExtended(m_rec.SYOUKINKEI.toExtended() * m_rec.JIGYOUWARIAI.toExtended() / 100));
+}
+
+// The ledger's months of a retired or sold asset come as they are stored; a
+// last month after the month of the disposal gives depreciation for months
+// the asset was no longer held. The lump sum goes on after a disposal, and
+// typed-in depreciation does not rest on the months.
+bool DepreciationEngine::MonthsRunPastDisposal(const KsSisanRow& row) const {
+    if ((row.JYOBAI != kRetirement && row.JYOBAI != kSale) || row.GSHOUHOU == kLumpSum ||
+        !MonthsEnterComputation(row) || LedgerMonthCount(row.SYOUKIKANSTR, row.SYOUKIKANEND) == 0) {
+        return false;
+    }
+    const int disposalMonth = FiscalMonthCount(m_accInf.SIME, m_accInf.KISHU, row.GENSYODATE);
+    return disposalMonth >= 1 && row.SYOUKIKANEND > disposalMonth;
 }
 
 DepreciationEngine::TransitionPeriods DepreciationEngine::DeriveTransitionPeriods(

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "depreciation/TACCINF.h"
-#include "depreciation/TGenkaSyokyakuSisanRec.h"
 #include "depreciation/KsSisanRow.h"
 #include "depreciation/Money.h"
 #include "depreciation/RateTable.h"
+#include "depreciation/TACCINF.h"
+#include "depreciation/TGenkaSyokyakuSisanRec.h"
 
 namespace rendo {
 
@@ -71,6 +71,13 @@ private:
     double TableRate() const;
     int ConvertedOldLife(int months) const;
     int DepreciationMonths(int months) const;
+    // The dataset is an individual's (the income-tax rules), not a
+    // corporation's.
+    bool Individual() const;
+    // The months the year's share of a full-year amount is counted against:
+    // twelve for an individual, the months of the fiscal year otherwise.
+    int ShareOfMonths(int months) const;
+    bool MonthsRunPastDisposal(const KsSisanRow& row) const;
     Money OrdinaryCurrentRules();
     Money OrdinaryOldRules();
     Money OrdinaryByAmount(int months);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "depreciation/EAssetError.h"
+#include "depreciation/RateTable.h"
 
 namespace rendo {
 
@@ -13,6 +14,20 @@ using namespace std::chrono_literals;
 
 // The first day of the first era of the calendar; no asset is older.
 constexpr Date kFirstEra = 1868y / 1 / 1;
+
+enum Method {
+    kStraightLine = 1,
+    kDecliningBalance = 2,
+    kEqualYearly = 3,
+    kLumpSum = 4,
+    kLeaseTerm = 6,
+};
+// The first life of the rate table with rates: lives 0 and 1 have none.
+constexpr int kFirstRatedLife = 2;
+
+bool soundMonths(std::int32_t first, std::int32_t last) {
+    return 1 <= first && first <= last && last <= 12;
+}
 
 // The stored value as the user typed it: "-1500", "33.3", "1000".
 std::string moneyText(Money value) {
@@ -44,11 +59,52 @@ void checkDate(const KsSisanRow& row, Date date, const char* label) {
     }
 }
 
+// What the rules cannot depreciate, whatever its figures: a method they do
+// not know, or a method that reads the life without a life that has a rate
+// or an amount (a straight-line or declining-balance rate is looked up by the
+// life, unless typed in; equal yearly amounts and the lease term divide by
+// it). Empty when the rules give the asset its depreciation.
+std::string withoutDepreciationRule(const KsSisanRow& row) {
+    if (row.ISINPFUTUSYOUKIN != 0) {
+        return {};  // the typed-in depreciation stands
+    }
+    const int method = row.GSHOUHOU;
+    if (method < kStraightLine || method > kLeaseTerm) {
+        return "償却方法（" + (method == 0 ? std::string("未設定") : std::to_string(method)) + "）";
+    }
+    const int life = row.TAIYOUYY;
+    const bool byRate = (method == kStraightLine || method == kDecliningBalance) &&
+                        row.ISINPSYOURITU == 0 &&
+                        (life < kFirstRatedLife || life > RateTable::kMaxLife);
+    const bool byLife = (method == kEqualYearly || method == kLeaseTerm) && life == 0;
+    return byRate || byLife ? "耐用年数（" + std::to_string(life) + "）" : std::string();
+}
+
 }  // namespace
 
+bool MonthsEnterComputation(const KsSisanRow& row) {
+    switch (row.GSHOUHOU) {
+        case kStraightLine:
+        case kDecliningBalance:
+        case kEqualYearly:
+        case kLumpSum:
+        case kLeaseTerm:
+            return row.ISINPFUTUSYOUKIN == 0;
+        default:
+            return false;
+    }
+}
+
+int LedgerMonthCount(std::int32_t first, std::int32_t last) {
+    return soundMonths(first, last) ? last - first + 1 : 0;
+}
+
 void CheckLedgerRow(const KsSisanRow& row) {
-    if (row.SYOUKIKANSTR < 1 || row.SYOUKIKANSTR > 12 || row.SYOUKIKANEND < 1 ||
-        row.SYOUKIKANEND > 12 || row.SYOUKIKANSTR > row.SYOUKIKANEND) {
+    // 0 to 0 is the column's default: no month of depreciation in the year
+    // (an asset fully depreciated, say), which the figures then have to show.
+    const bool noMonths = row.SYOUKIKANSTR == 0 && row.SYOUKIKANEND == 0;
+    if (MonthsEnterComputation(row) && !noMonths &&
+        !soundMonths(row.SYOUKIKANSTR, row.SYOUKIKANEND)) {
         refuse(row, "償却期間（" + std::to_string(row.SYOUKIKANSTR) + "月～" +
                         std::to_string(row.SYOUKIKANEND) + "月）");
     }
@@ -84,6 +140,14 @@ void CheckLedgerRow(const KsSisanRow& row) {
     checkDate(row, row.SYUTODATE, "取得年月日");
     if (row.JYOBAI != 0) {
         checkDate(row, row.GENSYODATE, "除却・売却日");
+    }
+    // Without a rule the ordinary depreciation is 0; a total of the year
+    // beyond the additional depreciation would make the item contradict
+    // itself (no depreciation beside an amount into expenses and a balance
+    // that have one).
+    if (const std::string what = withoutDepreciationRule(row);
+        !what.empty() && row.SYOUKINKEI != row.WARISYOUKIN) {
+        refuse(row, what);
     }
 }
 

@@ -20,6 +20,10 @@ struct TGenkaSyokyakuRec {
     Date AcqDate = kNoDate;     // acquisition date
     Money SYUTOKIN;             // acquisition cost
     Money GuaranteedAmount;     // guaranteed amount of the declining-balance rules
+    // The guaranteed amount unrounded, as the revised rate's test takes it:
+    // this cost times this ratio of the rate table.
+    Money GuaranteeCost;
+    double GuaranteeRatio = 0;
     Money KISOKIN;              // depreciation base
     std::int32_t GSHOUHOU = 0;  // method code 1..6
     std::int32_t TAIYOUYY = 0;  // useful life in years; lease months for method 6
@@ -37,6 +41,9 @@ struct TGenkaSyokyakuRec {
     Money RevisedRate;            // revised rate with four decimals (0.2500 as 2500)
     std::int32_t SummaryRow = 0;  // 1 in the small-asset total row
     std::int32_t JYOBAI = 0;      // 0 none, 1 retired, 2 sold
+    // Retired or sold within the year, yet the ledger's depreciation months
+    // run past the month of the disposal.
+    bool MonthsPastDisposal = false;
     std::int32_t TEIRITU250 = 0;
     std::int32_t TEIRITU200 = 0;
     Money SYUTOKUKAGAKUCHOSEI;  // cost on which the guaranteed amount rests under TEIRITU200

@@ -27,6 +27,9 @@ struct TGenkaSyokyakuSisanRec {
     Money SYOURITU;                // rate with four decimals (0.206 as 0.2060)
     std::int32_t JYOBAI = 0;       // 0 none, 1 retired, 2 sold
     Date DecreaseDate = kNoDate;   // within the year; unset when JYOBAI is 0
+    // Retired or sold within the year, yet the ledger's depreciation months
+    // run past the month of the disposal.
+    bool MonthsPastDisposal = false;
     std::int32_t SYOUKIKANSTR = 0;
     std::int32_t SYOUKIKANEND = 0;
     Money FUTUSYOUKIN;                         // ordinary depreciation
@@ -37,7 +40,8 @@ struct TGenkaSyokyakuSisanRec {
     Money BusinessAmount;                      // business part of SYOUKINKEI
     double GuaranteeRatio = 0;
     double RevisedRate = 0;
-    double GuaranteedAmount = 0;  // yen
+    double GuaranteedAmount = 0;  // yen, rounded as the schedule shows it
+    Money GuaranteeCost;          // the cost that the guarantee ratio applies to
     Money KAITEISYUTOKUKAGAKU;    // revised acquisition cost
     bool RevisedPhase = false;    // the 2007 rules switched to the revised rate
     bool ReDepreciation = false;  // the old rules depreciate below 5 % of cost

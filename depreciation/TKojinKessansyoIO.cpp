@@ -8,6 +8,7 @@
 #include "db/Transaction.h"
 #include "depreciation/EAssetError.h"
 #include "depreciation/KsSisanRow.h"
+#include "depreciation/LedgerRowCheck.h"
 #include "depreciation/TGenkaSyokyakuSisanCalc.h"
 #include "platform/LocalTime.h"
 #include "platform/MessageDialog.h"
@@ -248,11 +249,13 @@ TGenkaSyokyakuRec TKojinKessansyoIO::RowFrom(const TGenkaSyokyakuSisanRec& resul
     row.AcqDate = result.AcqDate;
     row.SYUTOKIN = result.SYUTOKIN;
     row.GuaranteedAmount = Money::fromExtended(result.GuaranteedAmount);
+    row.GuaranteeCost = result.GuaranteeCost;
+    row.GuaranteeRatio = result.GuaranteeRatio;
     row.KISOKIN = result.KISOKIN;
     row.GSHOUHOU = result.GSHOUHOU;
     row.TAIYOUYY = result.TAIYOUYY;
     row.Rate = result.SYOURITU.toDouble();
-    row.Months = result.SYOUKIKANEND - result.SYOUKIKANSTR + 1;
+    row.Months = LedgerMonthCount(result.SYOUKIKANSTR, result.SYOUKIKANEND);
     row.FUTUSYOUKIN = result.FUTUSYOUKIN;
     row.WARISYOUKIN = result.WARISYOUKIN;
     row.SYOUKINKEI = result.SYOUKINKEI;
@@ -264,6 +267,7 @@ TGenkaSyokyakuRec TKojinKessansyoIO::RowFrom(const TGenkaSyokyakuSisanRec& resul
     row.RevisedRate = Money::fromTenThousandths(std::llround(result.RevisedRate * Money::kScale));
     row.SummaryRow = 0;
     row.JYOBAI = result.JYOBAI;
+    row.MonthsPastDisposal = result.MonthsPastDisposal;
     if (m_form.general) {
         row.TEIRITU250 = result.TEIRITU250;
         row.TEIRITU200 = result.TEIRITU200;

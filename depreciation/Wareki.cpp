@@ -1,6 +1,7 @@
 #include "depreciation/Wareki.h"
 
 #include <array>
+#include <cstdint>
 
 namespace rendo {
 
@@ -45,6 +46,7 @@ int DateToWareki(Date date, TWarekiRec& wareki) {
     const int y = static_cast<int>(date.year());
     // Only the unset date goes without an era; a real date before 1899-12-30
     // (a negative day count) still belongs to 明治.
+    int eraYear = 0;
     if (isDateSet(date)) {
         for (const TGengoRec& era : GengoTable()) {
             if (era.Name.empty()) {
@@ -52,18 +54,29 @@ int DateToWareki(Date date, TWarekiRec& wareki) {
             }
             wareki.EraName = era.Name;
             wareki.EraSign = era.Sign;
-            wareki.Year = static_cast<std::uint16_t>(y - era.YearOffset + 1);
+            eraYear = y - era.YearOffset + 1;
             if (date >= era.StartDate) {
                 break;
             }
         }
     }
-    if (wareki.EraName.empty()) {
-        wareki.Year = static_cast<std::uint16_t>(y);
+    // Before the oldest era by more than its first year the era would count
+    // backwards: such a date keeps its Gregorian year instead.
+    if (eraYear < 0) {
+        wareki.EraName.clear();
+        wareki.EraSign.clear();
     }
+    const int year = wareki.EraName.empty() ? y : eraYear;
+    wareki.Year = year >= 0 && year <= UINT16_MAX ? static_cast<std::uint16_t>(year) : 0;
     wareki.Month = static_cast<std::uint16_t>(static_cast<unsigned>(date.month()));
     wareki.Day = static_cast<std::uint16_t>(static_cast<unsigned>(date.day()));
     return wareki.Day;
+}
+
+bool HasEraYear(Date date) {
+    TWarekiRec wareki;
+    DateToWareki(date, wareki);
+    return !wareki.EraName.empty() && wareki.Year >= 1;
 }
 
 }  // namespace rendo

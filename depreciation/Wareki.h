@@ -15,9 +15,14 @@ TGengoArray& GengoTable();
 void InstallBuiltInEras();
 
 // Fills `wareki` with the era, era year, month and day of `date` and returns
-// the day. A date before the oldest era keeps that era (its year 0 or less,
-// wrapping in the 16-bit field); with an empty table, or for the unset date
-// 1899-12-30, the year is the Gregorian year and the era empty.
+// the day. A date up to a year before the oldest era keeps that era (its year
+// 1 or 0, counted from the year of its first day); an earlier date, a date
+// with an empty table and the unset date 1899-12-30 have no era and the
+// Gregorian year. No year is ever a negative number wrapped into 16 bits.
 int DateToWareki(Date date, TWarekiRec& wareki);
+
+// Whether `date` is set and has an era of the table with a year from 1 on:
+// a date the program can show in era form.
+bool HasEraYear(Date date);
 
 }  // namespace rendo

@@ -1,5 +1,6 @@
 #include "export/TST14_G_ITEM2.h"
 
+#include "depreciation/Guarantee.h"
 #include "depreciation/Rounding.h"
 #include "depreciation/Wareki.h"
 #include "export/EDataExportError.h"
@@ -143,13 +144,16 @@ TST14_G_ITEM2 TST14_G_ITEM2::FromAsset(const TGenkaSyokyakuRec& asset, int hasuu
         item.TEKIYOU_GEDAN = asset.TEKIYO;
     }
     if (asset.GuaranteedAmount > Money()) {
-        // C: the year's amount at the ordinary rate. Below the guaranteed
-        // amount the asset depreciates on the revised cost and rate.
+        // C: the year's amount at the ordinary rate. Short of the guaranteed
+        // amount the asset depreciates on the revised cost and rate; the two
+        // are compared unrounded, as the calculation compares them, and the
+        // schedule shows both in whole yen.
         const Money ordinaryAmount = roundedProduct(asset.KISOKIN, asset.Rate, 1, hasuuMode);
         item.SYOUKYAKUHOSYOUGAKU = YenOrEmptyText(asset.GuaranteedAmount);
         item.KAITEISYUTOKUKAGAKU = YenText(asset.KAITEISYUTOKUKAGAKU);
         item.CHOUSEIMAESYOUKYAKUGAKU = YenText(ordinaryAmount);
-        if (asset.GuaranteedAmount > ordinaryAmount) {
+        if (FallsShortOfGuarantee(asset.KISOKIN, Money::fromExtended(asset.Rate),
+                                  asset.GuaranteeCost, asset.GuaranteeRatio)) {
             item.TEKIYOU_JYOUDAN = "改定償却";
             item.TEKIYOU_GEDAN = asset.TEKIYO;
         }

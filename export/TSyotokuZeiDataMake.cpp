@@ -74,12 +74,16 @@ void TSyotokuZeiDataMake::StreamItems(TXmlSaveDoc& doc) {
     TXmlElement data = doc.AddNode(nullptr, "DATA");
     int count = 0;
     OutOfDateNames.clear();
+    MonthsPastDisposalNames.clear();
     Reader->Run(0, [&](const TGenkaSyokyakuRec& asset) {
         if (asset.GSHOUHOU != kSmallAmountMethod) {
             WriteItem(doc, data, TST14_G_ITEM2::FromAsset(asset, HasuuMode), ++count);
         }
         if (IsOutOfDate(asset)) {
             OutOfDateNames.push_back(asset.MEISYOU);
+        }
+        if (asset.MonthsPastDisposal) {
+            MonthsPastDisposalNames.push_back(asset.MEISYOU);
         }
     });
     const TGenkaSyokyakuRecArray& smallAssetList = Reader->SmallAssetList();

@@ -25,8 +25,11 @@ public:
     std::unique_ptr<TKessansyoSource> Reader;
     // The items in the order of the file.
     std::vector<TST14_G_ITEM2> Items;
-    // What StreamItems found: the assets of OutOfDateAssets, in ledger order.
+    // What StreamItems found, in ledger order: the assets of OutOfDateAssets,
+    // and the assets retired or sold in the year whose depreciation months
+    // run past the disposal.
     std::vector<std::string> OutOfDateNames;
+    std::vector<std::string> MonthsPastDisposalNames;
 
     // Counts, builds and writes the items: DATA after BASIC (also when there
     // are none), one SISAN with Count 1, 2, ... per item. Throws
@@ -52,7 +55,8 @@ public:
     // its asset is computed, so that no list of the whole ledger is held: DATA
     // is added first, and an asset that cannot be written (EDataExportError)
     // stops with the items before it written. The caller then drops the
-    // document (a streamed one never reaches its file). Fills OutOfDateNames.
+    // document (a streamed one never reaches its file). Fills OutOfDateNames
+    // and MonthsPastDisposalNames.
     void StreamItems(TXmlSaveDoc& doc);
 
 private:

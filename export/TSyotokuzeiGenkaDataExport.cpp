@@ -25,6 +25,7 @@ void TSyotokuzeiGenkaDataExport::ExportData(TXmlSaveDoc& doc) {
     // when a step fails.
     NotYetAcquiredCount = 0;
     OutOfDateAssets.clear();
+    MonthsPastDisposalAssets.clear();
     TSyotokuZeiDataMake maker;
     maker.HasuuMode = HasuuMode;
     maker.PeriodFrom = PeriodFrom;
@@ -44,6 +45,7 @@ void TSyotokuzeiGenkaDataExport::ExportData(TXmlSaveDoc& doc) {
     maker.StreamItems(doc);
     NotYetAcquiredCount = maker.Reader->NotYetAcquiredCount();
     OutOfDateAssets = std::move(maker.OutOfDateNames);
+    MonthsPastDisposalAssets = std::move(maker.MonthsPastDisposalNames);
 }
 
 std::string TSyotokuzeiGenkaDataExport::FindingsText() const {
@@ -58,6 +60,14 @@ std::string TSyotokuzeiGenkaDataExport::FindingsText() const {
             "合いません。\n会計データの減価償却を最新の状態にしてから、もう一度作成してください。"
             "\n";
         for (const std::string& name : OutOfDateAssets) {
+            text += "資産名:" + name + "\n";
+        }
+    }
+    if (!MonthsPastDisposalAssets.empty()) {
+        text +=
+            "次の資産は、除却または売却した月より後の月まで償却期間が登録されています。\n"
+            "会計データの償却期間を確かめてください。\n";
+        for (const std::string& name : MonthsPastDisposalAssets) {
             text += "資産名:" + name + "\n";
         }
     }

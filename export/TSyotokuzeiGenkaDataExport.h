@@ -42,7 +42,11 @@ public:
     // Names of the assets whose stored figures do not follow from the
     // recomputed depreciation: the ledger has not been brought up to date.
     std::vector<std::string> OutOfDateAssets;
-    // Both as lines for the user (standard error, the wizard's summary
+    // Names of the assets retired or sold in the year whose depreciation
+    // months in the ledger run past the month of the disposal: the months
+    // are taken as stored, and so is the depreciation of those months.
+    std::vector<std::string> MonthsPastDisposalAssets;
+    // All as lines for the user (standard error, the wizard's summary
     // page); empty when there is nothing to say.
     std::string FindingsText() const;
 

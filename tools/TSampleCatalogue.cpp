@@ -167,7 +167,8 @@ TSampleDataset general() {
          .SYUTOKIN = 200000,
          .KISYUMISYOUKIN = 66668,
          .FUTUSYOUKIN = 66668},
-        // lease term: base 600,000 over 60 months; the last year takes 125,000
+        // lease term: base 600,000 over 60 months; the last year stops at the
+        // guaranteed residual 50,000: 125,000 - 50,000
         {.REC = 115,
          .KANRI = "0015",
          .MEISYOU = "リース複合機",
@@ -176,7 +177,7 @@ TSampleDataset general() {
          .SYUTOKIN = 650000,
          .KISYUMISYOUKIN = 125000,
          .TAIYOUYY = 60,
-         .FUTUSYOUKIN = 125000,
+         .FUTUSYOUKIN = 75000,
          .TEKIYO = "リース契約 No.58",
          .ZANKAHOSYOUGAKU = 50000},
         // small assets of the year: 100,000 + 50,001 x 50 % (25,000.5 truncated)
@@ -534,7 +535,8 @@ TSampleDataset oldVersion() {
     return d;
 }
 
-// The first, short year of a business (July to December), rounding half up.
+// The first, short year of a business (July to December), rounding half up:
+// an individual takes the full-year amount for the months of use over twelve.
 TSampleDataset shortYear() {
     TSampleDataset d{.REC = TSampleCatalogue::kShortYear,
                      .ENTTEXT = "中村商店 開業年",
@@ -546,7 +548,7 @@ TSampleDataset shortYear() {
                      .KIMATU = ymd(2024, 12, 31),
                      .SDAI_HASUU1 = 1};
     d.assets = {
-        // rate for six months 0.050: 1,000,000 x 0.050 x 6/6
+        // the table's rate for the months of use: 1,000,000 x 0.100 x 6/12
         {.REC = 1,
          .KANRI = "S01",
          .MEISYOU = "事務机",
@@ -556,7 +558,7 @@ TSampleDataset shortYear() {
          .TAIYOUYY = 10,
          .SYOUKIKANEND = 6,
          .FUTUSYOUKIN = 50000},
-        // 200 %, six-month rate 0.200: 500,000 x 0.200
+        // 200 %, the table's rate: 500,000 x 0.400 x 6/12
         {.REC = 2,
          .KANRI = "S02",
          .MEISYOU = "陳列台",
@@ -566,7 +568,7 @@ TSampleDataset shortYear() {
          .TAIYOUYY = 5,
          .SYOUKIKANEND = 6,
          .FUTUSYOUKIN = 100000},
-        // old rules, converted life 20, rate 0.109: 300,000 x 0.109
+        // old rules, the life's own rate 0.206: 300,000 x 0.206 x 6/12
         {.REC = 3,
          .KANRI = "S03",
          .MEISYOU = "持込み機械",
@@ -576,8 +578,8 @@ TSampleDataset shortYear() {
          .KISYUMISYOUKIN = 300000,
          .TAIYOUYY = 10,
          .SYOUKIKANEND = 6,
-         .FUTUSYOUKIN = 32700},
-        // old rules, converted life 120 beyond the table: life-60 rate 0.038 x 6/12
+         .FUTUSYOUKIN = 30900},
+        // old rules, life 60: 2,000,000 x 0.038 x 6/12
         {.REC = 4,
          .KANRI = "S04",
          .MEISYOU = "持込み建物付属設備",

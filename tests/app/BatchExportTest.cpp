@@ -186,7 +186,8 @@ protected:
 
 TEST_F(CommandLineExportAll, WritesTheQualifyingDatasetsAndReportsTheOthersWithTheirReason) {
     const ProgramResult result = runAll();
-    // Three datasets qualify but cannot be exported as they stand.
+    // Three datasets qualify but cannot be exported as they stand; two have
+    // no fiscal year the schedule can be dated in.
     EXPECT_EQ(result.exitCode, TCommandLineExport::kFailed) << result.err;
 
     struct Expected {
@@ -209,6 +210,13 @@ TEST_F(CommandLineExportAll, WritesTheQualifyingDatasetsAndReportsTheOthersWithT
         {TestInstallation::kAbsurdMonths, "失敗", ""},
         {TestInstallation::kOutOfDate, "対象外", ""},
         {TestInstallation::kClosingOnThe20th, "作成", ""},
+        {TestInstallation::kNoFiscalYear, "失敗",
+         "会計データの会計期間が正しくないため、処理できません。"},
+        {TestInstallation::kYearOne, "失敗",
+         "会計データの会計期間が正しくないため、処理できません。"},
+        {TestInstallation::kMonthsZero, "対象外", "次の資産は、計算した普通償却費と"},
+        {TestInstallation::kMonthsPastDisposal, "作成",
+         "次の資産は、除却または売却した月より後の月まで償却期間が登録されています。"},
         {20, "対象外", "このデータは共有取得が行われていません。"},
     };
     const std::map<int, ReportRow> report = readReport(m_out);
@@ -237,7 +245,7 @@ TEST_F(CommandLineExportAll, WritesTheQualifyingDatasetsAndReportsTheOthersWithT
     EXPECT_NE(
         report.at(TestInstallation::kOutOfDate).reason.find(TestInstallation::kOutOfDateAsset),
         std::string::npos);
-    EXPECT_NE(result.out.find("作成 6 件、変更なし 0 件、対象外 5 件、失敗 3 件"),
+    EXPECT_NE(result.out.find("作成 7 件、変更なし 0 件、対象外 6 件、失敗 5 件"),
               std::string::npos)
         << result.out;
     expectWholeFilesOnly(m_out);

@@ -29,6 +29,7 @@
 
 #include "app/TCommandLineAdvice.h"
 #include "app/TCommandLineExport.h"
+#include "app/TDatasetAcceptance.h"
 #include "app/TIntermediateFileSummary.h"
 #include "app/TVersionCheck.h"
 #include "depreciation/Wareki.h"
@@ -152,9 +153,9 @@ TEST_F(CommandLineExport, TheFileOfEverySampleDatasetIsItsGoldenFile) {
          "  事業年度            : 2024年1月1日～2024年12月31日（令和6年1月1日～令和6年12月31日）\n"
          "  減価償却資産        : 24 件（うち少額減価償却資産の集計 1 件）\n"
          "  取得価額の合計      : 18,017,036 円\n"
-         "  普通償却費の合計    : 1,380,857 円\n"
-         "  必要経費算入額の合計: 1,491,388 円\n"
-         "  未償却残高の合計    : 3,920,131 円\n",
+         "  普通償却費の合計    : 1,330,857 円\n"
+         "  必要経費算入額の合計: 1,441,388 円\n"
+         "  未償却残高の合計    : 3,970,131 円\n",
          // The asset dated after the year is left out, and the user hears of it.
          "会計期間より後に取得した資産 1 件は、この年度の中間ファイルに含めていません。\n"},
         {"real estate, chosen by its folder",
@@ -300,12 +301,14 @@ TEST_F(CommandLineExport, EverySampleAssetShowsItsCaseInTheFile) {
               "lump sum, third year takes the remainder",
               {{"FUTUUSYOUKYAKUHI", "66668"}, {"MISYOUKYAKUZANDAKA", "0"}}},
              {15,
-              "lease term: base 600,000; the last year takes 125,000",
+              "lease term: base 600,000; the last year stops at the guaranteed residual: "
+              "125,000 - 50,000",
               {{"SYOUKYAKUHOUHOU", "6"},
                {"SYOUKYAKUMEI", "リース"},
                {"SYOUKYAKUKISOKINGAKU", "600000"},
                {"TAIYOUNENSU", "60"},
-               {"FUTUUSYOUKYAKUHI", "125000"},
+               {"FUTUUSYOUKYAKUHI", "75000"},
+               {"MISYOUKYAKUZANDAKA", "50000"},
                {"TEKIYOU_JYOUDAN", "リース契約 No.58"}}},
              {16,
               "retired in June: 600,000 x 0.167 x 6/12",
@@ -411,15 +414,13 @@ TEST_F(CommandLineExport, EverySampleAssetShowsItsCaseInTheFile) {
          kOperatorPassword,
          {
              {1,
-              "six-month rate 0.050: 1,000,000 x 0.050",
+              "an individual's six months: 1,000,000 x 0.100 x 6/12",
               {{"SYOUKYAKUKIKAN", "6"}, {"FUTUUSYOUKYAKUHI", "50000"}}},
-             {2, "200 %, six-month rate 0.200: 500,000 x 0.200", {{"FUTUUSYOUKYAKUHI", "100000"}}},
+             {2, "200 %: 500,000 x 0.400 x 6/12", {{"FUTUUSYOUKYAKUHI", "100000"}}},
              {3,
-              "old rules, converted life 20, rate 0.109: 300,000 x 0.109",
-              {{"FUTUUSYOUKYAKUHI", "32700"}}},
-             {4,
-              "old rules, converted life 120 beyond the table: 2,000,000 x 0.038 x 6/12",
-              {{"FUTUUSYOUKYAKUHI", "38000"}}},
+              "old rules, the life's own rate: 300,000 x 0.206 x 6/12",
+              {{"FUTUUSYOUKYAKUHI", "30900"}, {"MISYOUKYAKUZANDAKA", "269100"}}},
+             {4, "old rules, life 60: 2,000,000 x 0.038 x 6/12", {{"FUTUUSYOUKYAKUHI", "38000"}}},
              {5,
               "lump sum: an individual takes a full third, 90,000 / 3",
               {{"SYOUKYAKUKIKAN", "5"}, {"FUTUUSYOUKYAKUHI", "30000"}}},
@@ -445,6 +446,9 @@ TEST_F(CommandLineExport, EverySampleAssetShowsItsCaseInTheFile) {
 
 TEST_F(CommandLineExport, EveryRefusalEndsWithItsMessageAndNoFile) {
     const std::string missingFolder = m_dir.file("no-such-dataset");
+    auto folderOf = [&](int rec) {
+        return platform::extractFileDir(m_installation.DatasetDatabase(rec));
+    };
     struct Case {
         const char* what;
         std::vector<std::string> dataset;
@@ -483,6 +487,22 @@ TEST_F(CommandLineExport, EveryRefusalEndsWithItsMessageAndNoFile) {
          kOperatorPassword,
          TCommandLineExport::kFailed,
          "会計データのフォルダが見つかりません。\n" + missingFolder + "\n"},
+        // Once written with the date 1899-12-30.
+        {"a dataset without a fiscal year",
+         {"--data-no", std::to_string(TestInstallation::kNoFiscalYear)},
+         kOperatorPassword,
+         TCommandLineExport::kFailed,
+         "会計データの会計期間が正しくないため、処理できません。\n期首 未設定 期末 未設定\n"
+         "会計データ:" +
+             folderOf(TestInstallation::kNoFiscalYear) + "\n"},
+        // Once written with 明治63670年.
+        {"a fiscal year before every era",
+         {"--data-no", std::to_string(TestInstallation::kYearOne)},
+         kOperatorPassword,
+         TCommandLineExport::kFailed,
+         "会計データの会計期間が正しくないため、処理できません。\n期首 0001-01-01 期末 "
+         "0001-12-31\n会計データ:" +
+             folderOf(TestInstallation::kYearOne) + "\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -696,6 +716,59 @@ TEST_F(CommandLineExport, ALedgerNotBroughtUpToDateIsNamedAndRefusedWhenStrict) 
     EXPECT_EQ(fieldOf(items[1], "FUTUUSYOUKYAKUHI"), "100000");
     EXPECT_EQ(fieldOf(items[1], "HITUYOUKEIHISANNYUUGAKU"), "90000");
     EXPECT_EQ(fieldOf(items[1], "MISYOUKYAKUZANDAKA"), "210000");
+}
+
+// Depreciation months 0 to 0 mean no month of depreciation in the year: the
+// assets kept so are written, and the one whose stored figures have a
+// depreciation of the year is named. An asset retired in June whose months
+// run to December is named too.
+TEST_F(CommandLineExport, LedgerMonthsAreTakenWhereTheyCountAndNamedWhereTheyDisagree) {
+    struct Case {
+        const char* what;
+        int dataNo;
+        std::string warning;
+        std::vector<std::vector<std::pair<std::string, std::string>>> items;
+    } const cases[] = {
+        {"months 0 to 0",
+         TestInstallation::kMonthsZero,
+         "次の資産は、計算した普通償却費と会計データに登録された償却費合計または期末帳簿価額が"
+         "合いません。\n会計データの減価償却を最新の状態にしてから、もう一度作成してください。\n"
+         "資産名:" +
+             std::string(TestInstallation::kMonthsZeroAsset) + "\n",
+         {{{"SISANMEI", "償却済みの備品"},
+           {"SYOUKYAKUKIKAN", ""},
+           {"FUTUUSYOUKYAKUHI", "0"},
+           {"MISYOUKYAKUZANDAKA", "1"}},
+          {{"SISANMEI", "方法未定の備品"}, {"SYOUKYAKUKIKAN", ""}, {"FUTUUSYOUKYAKUHI", "0"}},
+          {{"SISANMEI", TestInstallation::kMonthsZeroAsset},
+           {"SYOUKYAKUKIKAN", ""},
+           {"FUTUUSYOUKYAKUHI", "0"},
+           {"HITUYOUKEIHISANNYUUGAKU", "100000"}}}},
+        {"months past a disposal",
+         TestInstallation::kMonthsPastDisposal,
+         "次の資産は、除却または売却した月より後の月まで償却期間が登録されています。\n"
+         "会計データの償却期間を確かめてください。\n資産名:" +
+             std::string(TestInstallation::kMonthsPastDisposalAsset) + "\n",
+         {{{"FUTUUSYOUKYAKUHI", "100000"}},
+          {{"SISANMEI", TestInstallation::kMonthsPastDisposalAsset},
+           {"SYOUKYAKUKIKAN", "12"},
+           {"FUTUUSYOUKYAKUHI", "100000"}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = m_dir.file("months.xml");
+        std::filesystem::remove(file);
+        const ProgramResult result = exportData(std::to_string(c.dataNo), file);
+        EXPECT_EQ(result.exitCode, TCommandLineExport::kCreated);
+        EXPECT_EQ(result.err, c.warning);
+        const std::vector<Item> items = itemsOf(platform::readFileBytes(file).value_or(""));
+        ASSERT_EQ(items.size(), c.items.size());
+        for (size_t i = 0; i < items.size(); ++i) {
+            for (const auto& [name, expected] : c.items[i]) {
+                EXPECT_EQ(fieldOf(items[i], name), expected) << "SISAN " << i + 1 << " " << name;
+            }
+        }
+    }
 }
 
 // Ctrl+C while the file is being written: the program stops at its next step,
@@ -964,6 +1037,45 @@ TEST_F(CommandLineExport, WhatIsMissingIsNamed) {
         EXPECT_NE(result.err.find(registry), std::string::npos);
     }
     EXPECT_FALSE(platform::fileExists(file));
+}
+
+// The fiscal year dates the schedule in era form: both days set, with an
+// era year, the first not after the last; the refusal names the days and the
+// dataset's folder.
+TEST(DatasetAcceptance, TheFiscalYearMustBeSetAndHaveAnEraYear) {
+    using namespace std::chrono_literals;
+    InstallBuiltInEras();
+    struct Row {
+        const char* what;
+        Date first, last;
+        std::string days;  // empty: accepted
+    } const rows[] = {
+        {"令和6年", 2024y / 1 / 1, 2024y / 12 / 31, ""},
+        {"a short year of one day", 2024y / 7 / 1, 2024y / 7 / 1, ""},
+        {"the first year of 明治", 1868y / 9 / 8, 1868y / 12 / 31, ""},
+        {"not set", kNoDate, kNoDate, "期首 未設定 期末 未設定"},
+        {"no end", 2024y / 1 / 1, kNoDate, "期首 2024-01-01 期末 未設定"},
+        {"year 1", 1y / 1 / 1, 1y / 12 / 31, "期首 0001-01-01 期末 0001-12-31"},
+        {"明治0年", 1867y / 1 / 1, 1867y / 12 / 31, "期首 1867-01-01 期末 1867-12-31"},
+        {"the end before the start", 2024y / 12 / 31, 2024y / 1 / 1,
+         "期首 2024-12-31 期末 2024-01-01"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const TDatasetCheck check =
+            TDatasetAcceptance::CheckFiscalYear(row.first, row.last, "/data/0024");
+        if (row.days.empty()) {
+            EXPECT_TRUE(check.Accepted()) << check.Message;
+            continue;
+        }
+        EXPECT_EQ(check.Verdict, TDatasetVerdict::NoFiscalYear);
+        EXPECT_EQ(check.Message, "会計データの会計期間が正しくないため、処理できません。\n" +
+                                     row.days + "\n会計データ:/data/0024");
+        EXPECT_EQ(TCommandLineExport::ExitCodeOf(check.Verdict), TCommandLineExport::kFailed);
+        EXPECT_EQ(check.Question(),
+                  check.Message + "\nデータ選択画面を開き、別のデータを選択しますか？\n");
+    }
+    GengoTable().clear();
 }
 
 TEST(CommandLineAdvice, WindowOnlyAdviceIsGivenInItsCommandLineForm) {

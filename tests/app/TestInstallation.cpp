@@ -118,6 +118,51 @@ TestInstallation TestInstallation::Build(const std::string& root, const std::str
     closing20.SIME = 20;
     closing20.assets = {straightLine(1, "事務机")};
     sample.AddDataset(closing20);
+
+    TSampleDataset noYear = individual(kNoFiscalYear, "期間なし商店");
+    noYear.KISHU = kNoDate;
+    noYear.KIMATU = kNoDate;
+    noYear.assets = {straightLine(1, "事務机")};
+    sample.AddDataset(noYear);
+
+    TSampleDataset yearOne = individual(kYearOne, "元年前商店");
+    yearOne.KISHU = 1y / 1 / 1;
+    yearOne.KIMATU = 1y / 12 / 31;
+    yearOne.assets = {};
+    sample.AddDataset(yearOne);
+
+    // Nothing of the year for the first three, as the ledger says; the
+    // fourth has 100,000 stored for a year without a month.
+    TSampleDataset monthsZero = individual(kMonthsZero, "月数なし商店");
+    TSampleAsset earlierSmall = straightLine(1, "前年の少額資産");
+    earlierSmall.GSHOUHOU = 5;
+    earlierSmall.SYUTODATE = 2023y / 6 / 1;
+    earlierSmall.SYUTOKIN = 80000;
+    earlierSmall.KISYUMISYOUKIN = 0;
+    earlierSmall.TAIYOUYY = 0;
+    earlierSmall.FUTUSYOUKIN = 0;
+    TSampleAsset done = straightLine(2, "償却済みの備品");
+    done.KISYUMISYOUKIN = 1;
+    done.FUTUSYOUKIN = 0;
+    TSampleAsset undecided = straightLine(3, "方法未定の備品");
+    undecided.GSHOUHOU.reset();
+    undecided.FUTUSYOUKIN = 0;
+    TSampleAsset stored = straightLine(4, kMonthsZeroAsset);
+    monthsZero.assets = {earlierSmall, done, undecided, stored};
+    for (TSampleAsset& asset : monthsZero.assets) {
+        asset.SYOUKIKANSTR = 0;
+        asset.SYOUKIKANEND = 0;
+    }
+    sample.AddDataset(monthsZero);
+
+    // Retired on 30 June; the ledger's months 1 to 12 give the whole year's
+    // 100,000, which the calculation takes as the months say.
+    TSampleDataset pastDisposal = individual(kMonthsPastDisposal, "除却月数商店");
+    TSampleAsset retired = straightLine(2, kMonthsPastDisposalAsset);
+    retired.JYOBAI = 1;
+    retired.GENSYODATE = 2024y / 6 / 30;
+    pastDisposal.assets = {straightLine(1, "事務机"), retired};
+    sample.AddDataset(pastDisposal);
     return installation;
 }
 

@@ -24,6 +24,18 @@ struct TestInstallation {
     static constexpr const char* kOutOfDateAsset = "未更新の備品";
     // A calendar year whose accounting months close on the 20th.
     static constexpr int kClosingOnThe20th = 13;
+    // A fiscal year that is not set (day 0 of the day count, 1899-12-30).
+    static constexpr int kNoFiscalYear = 24;
+    // A fiscal year in year 1 of the calendar, before every era.
+    static constexpr int kYearOne = 25;
+    // Assets kept with the depreciation months 0 to 0: a small asset of an
+    // earlier year, a fully depreciated one, one without a method, and one
+    // whose stored depreciation of the year says otherwise.
+    static constexpr int kMonthsZero = 26;
+    static constexpr const char* kMonthsZeroAsset = "月数なしで償却費ありの備品";
+    // An asset retired in June whose depreciation months run to December.
+    static constexpr int kMonthsPastDisposal = 27;
+    static constexpr const char* kMonthsPastDisposalAsset = "六月除却の備品";
 
     std::string commonAppData;  // RENDO_COMMON_APPDATA of the programs
     std::string registryFile;   // RENDO_REGISTRY

@@ -30,6 +30,7 @@
 #include "app/TSchedulePreview.h"
 #include "app/TWizardApplication.h"
 #include "app/TWizardSummary.h"
+#include "controls/TMessageBox2.h"
 #include "controls/TSaveDialog.h"
 #include "controls/TxAnimeProgressDialog.h"
 #include "controls/TxWizard.h"
@@ -551,6 +552,52 @@ TEST_F(WizardRoad, RefusedDatasetsAskAndCancelLeavesNone) {
     EXPECT_EQ(corporation.value(0), "データ区分=法人");
     EXPECT_EQ(afterCancel, corporation) << "cancel on the first pass keeps the chosen dataset";
     EXPECT_EQ(pathAfterCancel, datasetFolder(5));
+}
+
+// A dataset whose fiscal year is not set (once written with the date
+// 1899-12-30) is refused with its reason and the question; OK opens the
+// selection again, and the next dataset is taken. The refusal as the real
+// message box shows it is kept as a picture.
+TEST_F(WizardRoad, ADatasetWithoutAFiscalYearIsRefusedWithItsReason) {
+    logOnWhenAsked("12", "tanto");
+    TScriptedSelection::choices = {datasetFolder(test::TestInstallation::kNoFiscalYear),
+                                   datasetFolder(1)};
+    std::vector<std::string> shown;
+    QStringList rows;
+    whenWizardShown([&](TForm1* form) {
+        button(form, "Button2")->click();
+        m_messages.clear();
+        m_messages.answer(MsgResult::Ok);  // choose again
+        button(form, "btnDataSentaku")->click();
+        shown = m_messages.texts();
+        rows = rowsOf(form->findChild<QTableWidget*>("listDataInfo"));
+        test::saveScreenshot(form, QStringLiteral("wizard-no-fiscal-year-then-chosen-again"));
+        m_messages.answer(MsgResult::Yes);
+        button(form, "btnCancel")->click();
+    });
+    EXPECT_EQ(run(), TForm1::kCancelled);
+    ASSERT_GE(shown.size(), 1u);
+    const std::string question =
+        "会計データの会計期間が正しくないため、処理できません。\n期首 未設定 期末 未設定\n"
+        "会計データ:" +
+        datasetFolder(test::TestInstallation::kNoFiscalYear) +
+        "\nデータ選択画面を開き、別のデータを選択しますか？\n";
+    EXPECT_EQ(shown[0], question);
+    EXPECT_TRUE(rows.contains("データ名=山田太郎")) << rows.join("|").toStdString();
+
+    TMessageBox2::Install();
+    QString boxText;
+    test::onNextModal([&](QWidget* modal) {
+        boxText = modal->findChild<QLabel*>("qt_msgbox_label")
+                      ? modal->findChild<QLabel*>("qt_msgbox_label")->text()
+                      : QString();
+        test::saveScreenshot(modal, QStringLiteral("wizard-no-fiscal-year-question"));
+        modal->close();
+    });
+    platform::showMessage(question, platform::MsgType::Confirmation,
+                          platform::MsgButtons::OkCancel);
+    platform::setMessagePresenter({});
+    EXPECT_TRUE(boxText.contains(QStringLiteral("期首 未設定"))) << boxText.toStdString();
 }
 
 TEST_F(WizardRoad, TheVersionQuestionCancelledLeavesNoDataset) {

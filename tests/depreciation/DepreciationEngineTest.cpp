@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
+#include <string>
 
 #include "depreciation/DepreciationEngine.h"
 #include "depreciation/EAssetError.h"
@@ -45,6 +47,16 @@ struct Fixture {
         row.SYUTODATE = acquired;
     }
     void heldBefore(std::int64_t openingValue) { row.KISYUMISYOUKIN = yen(openingValue); }
+    // An individual's dataset, depreciation and the 5 % limit rounded by `mode`.
+    void individual(int mode) {
+        accInf.DATATYPE = 2;
+        accInf.SDAI_HASUU1 = mode;
+        accInf.SDAI_HASUU2 = mode;
+    }
+    void months(int first, int last) {
+        row.SYOUKIKANSTR = first;
+        row.SYOUKIKANEND = last;
+    }
 
     TGenkaSyokyakuSisanRec calc() const {
         DepreciationEngine engine(accInf);
@@ -229,13 +241,14 @@ TEST(DepreciationEngine, WorkedExamplesOfTheRules) {
              f.row.SYOUKIKANSTR = 12;
          },
          10'000, 0, 0},
-        {"lease, 125,000 left: the last year takes it all",
+        {"lease, 125,000 left: the year stops at the guaranteed residual 50,000, 75,000 "
+         "(所得税法施行令120条の2①六; 125,000 wrote the guarantee off)",
          [](Fixture& f) {
              f.asset(6, 60, 650'000, 2016y / 1 / 1);
              f.row.ZANKAHOSYOUGAKU = yen(50'000);
              f.heldBefore(125'000);
          },
-         125'000, 0, 1},
+         75'000, 0, 1},
         {"equal yearly amounts, 9 months of 1,200,000 over 10 years: 90,000",
          [](Fixture& f) {
              f.asset(3, 10, 1'200'000, 2020y / 4 / 1);
@@ -254,6 +267,481 @@ TEST(DepreciationEngine, WorkedExamplesOfTheRules) {
          }},
         {"unknown method 7: nothing", [](Fixture& f) { f.asset(7, 10, 1'000'000, 2020y / 5 / 1); },
          0, 0, 0},
+    };
+    runCases(std::begin(cases), std::end(cases));
+}
+
+// An individual's year of starting the business or of death is a short year
+// in which the full-year amount at the table's rate is taken for the months
+// of use over twelve (所得税法施行令132条); the rate and the life of the old
+// declining balance are never converted, nor is the revised rate. A
+// corporation's short business year converts them (耐用年数省令4条2項, 5条2項).
+TEST(DepreciationEngine, AnIndividualsShortYearTakesTheMonthsOfUseOverTwelve) {
+    const Case cases[] = {
+        {"business from 1 July, straight line 6 years (0.167), cost 1,000,000: 83,500 "
+         "(所得税法施行令132条; the converted 0.084 gave 84,000)",
+         [](Fixture& f) {
+             f.individual(0);
+             f.fiscalYear(2020y / 7 / 1, 2020y / 12 / 31);
+             f.asset(1, 6, 1'000'000, 2020y / 7 / 1);
+             f.months(1, 6);
+         },
+         83'500, 0.167, 0},
+        {"year of death ending 2 February, straight line 0.100, cost 1,000,000: 16,666 in mode 0 "
+         "(jtri.or.jp counsel 416; 所得税法施行令132条①一, ③; the converted 0.017 gave 17,000)",
+         [](Fixture& f) {
+             f.individual(0);
+             f.fiscalYear(2020y / 1 / 1, 2020y / 2 / 2);
+             f.asset(1, 10, 1'000'000, 2015y / 1 / 1);
+             f.heldBefore(500'000);
+             f.months(1, 2);
+         },
+         16'666, 0.100, 1},
+        {"1 January to 13 February, straight line 25 years (0.040), cost 300,623: 2,004 "
+         "(所得税法施行令132条; the converted 0.007 gave 2,104)",
+         [](Fixture& f) {
+             f.individual(0);
+             f.fiscalYear(2020y / 1 / 1, 2020y / 2 / 13);
+             f.asset(1, 25, 300'623, 2015y / 1 / 1);
+             f.heldBefore(250'000);
+             f.months(1, 2);
+         },
+         2'004, 0.040, 1},
+        {"old declining balance, life 10, six months: 300,000 x 0.206 x 6/12 = 30,900 "
+         "(所得税法施行令132条; the converted life 20 gave 0.109 and 32,700)",
+         [](Fixture& f) {
+             f.individual(0);
+             f.fiscalYear(2020y / 7 / 1, 2020y / 12 / 31);
+             f.asset(2, 10, 1'000'000, 2005y / 1 / 1);
+             f.heldBefore(300'000);
+             f.months(1, 6);
+         },
+         30'900, 0.206, 1,
+         [](const TGenkaSyokyakuSisanRec& rec) {
+             EXPECT_EQ(rec.RateKind, 0);
+             EXPECT_FALSE(rec.LifeBeyondTable);
+         }},
+        {"old declining balance, life 60, six months: the table's 0.038 x 6/12 = 38,000, no life "
+         "beyond the table (所得税法施行令132条)",
+         [](Fixture& f) {
+             f.individual(0);
+             f.fiscalYear(2020y / 7 / 1, 2020y / 12 / 31);
+             f.asset(2, 60, 5'000'000, 1990y / 1 / 1);
+             f.heldBefore(2'000'000);
+             f.months(1, 6);
+         },
+         38'000, 0.038, 1,
+         [](const TGenkaSyokyakuSisanRec& rec) { EXPECT_FALSE(rec.LifeBeyondTable); }},
+        {"old straight line, life 20, five months: 1,800,000 x 0.050 x 5/12 = 37,500 "
+         "(所得税法施行令132条; the converted 0.021 gave 37,800)",
+         [](Fixture& f) {
+             f.individual(0);
+             f.fiscalYear(2020y / 1 / 1, 2020y / 5 / 31);
+             f.asset(1, 20, 2'000'000, 1998y / 4 / 1);
+             f.heldBefore(300'000);
+             f.months(1, 5);
+         },
+         37'500, 0.050, 1},
+        {"200 % in the revised phase, five months: 262,144 x the table's 0.250 x 5/12 = "
+         "27,306.67, 27,306 (所得税法施行令132条; the converted 0.105 gave 27,525)",
+         [](Fixture& f) {
+             f.individual(0);
+             f.fiscalYear(2020y / 1 / 1, 2020y / 5 / 31);
+             f.asset(2, 10, 1'000'000, 2013y / 1 / 1);
+             f.heldBefore(262'144);
+             f.months(1, 5);
+         },
+         27'306, 0.200, 5,
+         [](const TGenkaSyokyakuSisanRec& rec) {
+             EXPECT_TRUE(rec.RevisedPhase);
+             EXPECT_DOUBLE_EQ(rec.RevisedRate, 0.25);
+         }},
+        {"a corporation's five-month year converts the straight-line rate: 0.042, 50,400 "
+         "(耐用年数省令4条2項)",
+         [](Fixture& f) {
+             f.fiscalYear(2020y / 8 / 1, 2020y / 12 / 31);
+             f.asset(1, 10, 1'200'000, 2020y / 8 / 1);
+             f.months(1, 5);
+         },
+         50'400, 0.042, 0},
+        {"a corporation's five-month year converts the 200 % rate: 0.167, 200,400 "
+         "(耐用年数省令4条2項)",
+         [](Fixture& f) {
+             f.fiscalYear(2020y / 8 / 1, 2020y / 12 / 31);
+             f.asset(2, 5, 1'200'000, 2020y / 8 / 1);
+             f.months(1, 5);
+         },
+         200'400, 0.167, 0},
+        {"a corporation's five-month year converts the revised rate: 0.105, 27,525 "
+         "(耐用年数省令4条2項)",
+         [](Fixture& f) {
+             f.fiscalYear(2020y / 1 / 1, 2020y / 5 / 31);
+             f.asset(2, 10, 1'000'000, 2013y / 1 / 1);
+             f.heldBefore(262'144);
+             f.months(1, 5);
+         },
+         27'525, 0.084, 5,
+         [](const TGenkaSyokyakuSisanRec& rec) { EXPECT_DOUBLE_EQ(rec.RevisedRate, 0.105); }},
+    };
+    runCases(std::begin(cases), std::end(cases));
+}
+
+// Every method in an individual's year of 1, 5, 6 and 11 months, the asset
+// acquired on its first day and depreciated in every month of it: the
+// full-year amount at the table's rate times the months over twelve for the
+// rate methods, months over twelve (or over the lease term) for the others,
+// a third for the lump sum and the cost for a small asset.
+TEST(DepreciationEngine, EveryMethodInAnIndividualsYearOfOneToElevenMonths) {
+    struct Asset {
+        int method, life;
+        std::int64_t cost;
+        double rate;
+    };
+    const std::map<int, Asset> assets{
+        {1, {1, 10, 1'200'000, 0.100}}, {2, {2, 5, 1'200'000, 0.400}}, {3, {3, 10, 1'200'000, 0}},
+        {4, {4, 0, 360'000, 0}},        {5, {5, 0, 100'000, 0}},       {6, {6, 60, 1'200'000, 0}},
+    };
+    struct Row {
+        int months, method;
+        std::int64_t ordinary;
+    };
+    const Row rows[] = {
+        // straight line: 1,200,000 x 0.100 x k/12
+        {1, 1, 10'000},
+        {5, 1, 50'000},
+        {6, 1, 60'000},
+        {11, 1, 110'000},
+        // 200 % declining balance: 1,200,000 x 0.400 x k/12, far above the guarantee
+        {1, 2, 40'000},
+        {5, 2, 200'000},
+        {6, 2, 240'000},
+        {11, 2, 440'000},
+        // equal yearly amounts: 1,200,000 / 10 x k/12
+        {1, 3, 10'000},
+        {5, 3, 50'000},
+        {6, 3, 60'000},
+        {11, 3, 110'000},
+        // lump sum: a third whatever the months
+        {1, 4, 120'000},
+        {5, 4, 120'000},
+        {6, 4, 120'000},
+        {11, 4, 120'000},
+        // small asset: its cost
+        {1, 5, 100'000},
+        {5, 5, 100'000},
+        {6, 5, 100'000},
+        {11, 5, 100'000},
+        // lease term: 1,200,000 x k/60
+        {1, 6, 20'000},
+        {5, 6, 100'000},
+        {6, 6, 120'000},
+        {11, 6, 220'000},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE("method " + std::to_string(r.method) + ", " + std::to_string(r.months) +
+                     " months");
+        const Asset& a = assets.at(r.method);
+        Fixture f;
+        f.individual(0);
+        const Date first = 2020y / std::chrono::month(static_cast<unsigned>(13 - r.months)) / 1;
+        f.fiscalYear(first, 2020y / 12 / 31);
+        f.asset(a.method, a.life, a.cost, first);
+        f.months(1, r.months);
+        const TGenkaSyokyakuSisanRec rec = f.calc();
+        EXPECT_EQ(rec.FUTUSYOUKIN, yen(r.ordinary));
+        EXPECT_EQ(rec.SYOURITU, rate(a.rate));
+        EXPECT_EQ(rec.Status, 0);
+    }
+}
+
+// A lease's book value ends at the guaranteed residual (所得税法施行令120条の2①
+// 六; 法人税法施行令48条の2①六): the year takes at most what is left above it,
+// and a remainder above it of less than one month's amount. Cost 650,003 or
+// 605,003 less a guarantee of 50,000 (above one month, 10,000.05) or 5,000
+// (below it) leaves the base 600,003 over 60 months: 120,000.6 a year.
+TEST(DepreciationEngine, ALeaseEndsAtItsGuaranteedResidualInEveryMode) {
+    struct Row {
+        const char* source;
+        std::int64_t cost, guarantee, openingValue;
+        int mode;
+        std::int64_t ordinary;
+    };
+    const Row rows[] = {
+        {"last year, guarantee above a month, mode 0: 120,000 and the remainder 3 above the "
+         "guarantee (120,000 left 50,003)",
+         650'003, 50'000, 170'003, 0, 120'003},
+        {"last year, guarantee above a month, mode 1: four years of 120,001 leave 169,999; the "
+         "year stops at 50,000 (120,001 went below it)",
+         650'003, 50'000, 169'999, 1, 119'999},
+        {"last year, guarantee above a month, mode 2 (one month 10,001)", 650'003, 50'000, 169'999,
+         2, 119'999},
+        {"next-to-last year, guarantee above a month, mode 0", 650'003, 50'000, 290'003, 0,
+         120'000},
+        {"next-to-last year, guarantee above a month, mode 1", 650'003, 50'000, 290'000, 1,
+         120'001},
+        {"next-to-last year, guarantee above a month, mode 2", 650'003, 50'000, 290'000, 2,
+         120'001},
+        {"last year, guarantee below a month, mode 0 (125,003 wrote the guarantee off)", 605'003,
+         5'000, 125'003, 0, 120'003},
+        {"last year, guarantee below a month, mode 1 (124,999 wrote it off)", 605'003, 5'000,
+         124'999, 1, 119'999},
+        {"last year, guarantee below a month, mode 2 (124,999 wrote it off)", 605'003, 5'000,
+         124'999, 2, 119'999},
+        {"next-to-last year, guarantee below a month, mode 0", 605'003, 5'000, 245'003, 0, 120'000},
+        {"next-to-last year, guarantee below a month, mode 1", 605'003, 5'000, 245'000, 1, 120'001},
+        {"next-to-last year, guarantee below a month, mode 2", 605'003, 5'000, 245'000, 2, 120'001},
+        {"the book value at the guarantee already: nothing", 605'003, 5'000, 5'000, 0, 0},
+        {"below the guarantee (a ledger written off before): nothing", 605'003, 5'000, 4'000, 0, 0},
+        {"no guarantee, the last 125,000: all of it", 600'000, 0, 125'000, 0, 125'000},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.source);
+        Fixture f;
+        f.individual(r.mode);
+        const int years = r.openingValue > 200'000 ? 3 : 4;  // before this one
+        f.asset(6, 60, r.cost, std::chrono::year(2020 - years) / 1 / 1);
+        f.row.ZANKAHOSYOUGAKU = yen(r.guarantee);
+        f.heldBefore(r.openingValue);
+        const TGenkaSyokyakuSisanRec rec = f.calc();
+        EXPECT_EQ(rec.FUTUSYOUKIN, yen(r.ordinary));
+        EXPECT_EQ(rec.KISOKIN, yen(r.cost - r.guarantee));
+    }
+}
+
+// The switch to the revised rate comes when the amount before adjustment
+// falls short of the guaranteed amount, the two compared unrounded
+// (所得税法施行令120条の2②); the guaranteed amount in whole yen is what the
+// schedule shows. Cost 1,000,001 guarantees 65,520.06552 (200 %, life 10);
+// an opening value of 327,600 gives 65,520 before adjustment, 327,601 gives
+// 65,520.2.
+TEST(DepreciationEngine, TheGuaranteeTestComparesUnroundedAmountsInEveryMode) {
+    struct Row {
+        const char* source;
+        int dataType, mode;
+        std::int64_t cost, openingValue;
+        std::int64_t ordinary, shownGuarantee;
+        int status;
+    };
+    const Row rows[] = {
+        {"mode 0: 65,520 is short of 65,520.06552, so 327,600 x 0.250 = 81,900 "
+         "(所得税法施行令120条の2②; the rounded 65,520 gave 65,520)",
+         2, 0, 1'000'001, 327'600, 81'900, 65'520, 5},
+        {"mode 0: 65,520.2 is not short", 2, 0, 1'000'001, 327'601, 65'520, 65'520, 1},
+        {"mode 1: 65,520 is short (the rounded 65,520 gave 65,520)", 2, 1, 1'000'001, 327'600,
+         81'900, 65'520, 5},
+        {"mode 1: 65,520.2 is not short", 2, 1, 1'000'001, 327'601, 65'520, 65'520, 1},
+        {"mode 2: 65,520 is short", 2, 2, 1'000'001, 327'600, 81'900, 65'521, 5},
+        {"mode 2, opening value 327,601: 65,520.2 is not short of 65,520.07, so 65,521 "
+         "(所得税法施行令120条の2②; the rounded 65,521 gave 81,901)",
+         2, 2, 1'000'001, 327'601, 65'521, 65'521, 1},
+        {"equal amounts are not short: 65,520 against 65,520 exactly", 2, 0, 1'000'000, 327'600,
+         65'520, 65'520, 1},
+        {"a corporation compares the same way: 81,900", 1, 0, 1'000'001, 327'600, 81'900, 65'520,
+         5},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.source);
+        Fixture f;
+        f.accInf.DATATYPE = r.dataType;
+        f.accInf.SDAI_HASUU1 = r.mode;
+        f.asset(2, 10, r.cost, 2013y / 1 / 1);
+        f.heldBefore(r.openingValue);
+        const TGenkaSyokyakuSisanRec rec = f.calc();
+        EXPECT_EQ(rec.FUTUSYOUKIN, yen(r.ordinary));
+        EXPECT_EQ(rec.GuaranteedAmount, static_cast<double>(r.shownGuarantee));
+        EXPECT_EQ(rec.GuaranteeCost, yen(r.cost));
+        EXPECT_EQ(rec.Status, r.status);
+        EXPECT_EQ(rec.RevisedPhase, r.status == 5);
+    }
+
+    // The 250 % rules: cost 1,000,001 guarantees 44,480.04448 (life 10);
+    // 177,920 x 0.250 = 44,480 is short of it: 177,920 x 0.334 = 59,425.28.
+    Fixture f;
+    f.individual(0);
+    f.asset(2, 10, 1'000'001, 2010y / 6 / 1);
+    f.heldBefore(177'920);
+    const TGenkaSyokyakuSisanRec rec = f.calc();
+    EXPECT_EQ(rec.RateKind, 1);
+    EXPECT_EQ(rec.FUTUSYOUKIN, yen(59'425));
+    EXPECT_EQ(rec.GuaranteedAmount, 44'480.0);
+    EXPECT_EQ(rec.Status, 5);
+}
+
+// The old rules depreciate to 95 % of the cost: the 5 % limit is what is left
+// above the 95 % amount rounded by the dataset's mode (NTA 確定申告書等作成
+// コーナー FAQ 減価償却費の端数処理). Cost 3,333,333: 95 % = 3,166,666.35.
+TEST(DepreciationEngine, TheFivePercentLimitIsWhatIsLeftAboveNinetyFivePercent) {
+    struct Row {
+        const char* source;
+        int mode;
+        std::int64_t cost, openingValue, ordinary;
+        int status;
+    };
+    const Row rows[] = {
+        {"mode 2: 95 % rounded up 3,166,667, 5 % = 166,666, five-year amount "
+         "(166,666 - 1) x 12/60 = 33,333 (NTA FAQ 減価償却費の端数処理; 5 % rounded up gave "
+         "33,334)",
+         2, 3'333'333, 166'666, 33'333, 6},
+        {"mode 0: 95 % truncated 3,166,666, limit 166,667: 200,000 stops at it, 33,333 (5 % "
+         "truncated to 166,666 passed 95 % by a yen)",
+         0, 3'333'333, 200'000, 33'333, 1},
+        {"mode 1: 95 % rounded 3,166,666, limit 166,667: 33,333", 1, 3'333'333, 200'000, 33'333, 1},
+        {"mode 2: limit 166,666: 200,000 stops at it, 33,334 (5 % rounded up stopped a yen short "
+         "of 95 %)",
+         2, 3'333'333, 200'000, 33'334, 1},
+        {"mode 2, book value 166,667: one yen above the limit, the year takes it (the five "
+         "years began a year early)",
+         2, 3'333'333, 166'667, 1, 1},
+        {"mode 0, book value 166,667: at the limit, the five years begin: (166,667 - 1) x 12/60 = "
+         "33,333.2",
+         0, 3'333'333, 166'667, 33'333, 6},
+        {"5 % of the cost in whole yen: 166,667 either way", 0, 3'333'340, 200'000, 33'333, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.source);
+        Fixture f;
+        f.individual(r.mode);
+        f.asset(2, 10, r.cost, 2000y / 6 / 1);
+        f.heldBefore(r.openingValue);
+        const TGenkaSyokyakuSisanRec rec = f.calc();
+        EXPECT_EQ(rec.RateKind, 0);
+        EXPECT_EQ(rec.FUTUSYOUKIN, yen(r.ordinary));
+        EXPECT_EQ(rec.Status, r.status);
+    }
+}
+
+// The ledger's months are taken as stored; an asset retired or sold in the
+// year whose months run past the month of the disposal is marked for the
+// ledger findings.
+TEST(DepreciationEngine, MonthsRunningPastADisposalInTheYearAreMarked) {
+    struct Row {
+        const char* what;
+        void (*setUp)(Fixture&);
+        bool marked;
+    } const rows[] = {
+        {"retired 30 June, months 1 to 12",
+         [](Fixture& f) {
+             f.row.JYOBAI = 1;
+             f.row.GENSYODATE = 2020y / 6 / 30;
+         },
+         true},
+        {"retired 30 June, months 1 to 6",
+         [](Fixture& f) {
+             f.row.JYOBAI = 1;
+             f.row.GENSYODATE = 2020y / 6 / 30;
+             f.months(1, 6);
+         },
+         false},
+        {"sold 15 June, months 1 to 7",
+         [](Fixture& f) {
+             f.row.JYOBAI = 2;
+             f.row.GENSYODATE = 2020y / 6 / 15;
+             f.months(1, 7);
+         },
+         true},
+        {"sold in the year before, months 1 to 12",
+         [](Fixture& f) {
+             f.row.JYOBAI = 2;
+             f.row.GENSYODATE = 2019y / 12 / 20;
+         },
+         false},
+        {"sold on the year's last day, months 1 to 12",
+         [](Fixture& f) {
+             f.row.JYOBAI = 2;
+             f.row.GENSYODATE = 2020y / 12 / 31;
+         },
+         false},
+        {"a date of disposal without the mark",
+         [](Fixture& f) { f.row.GENSYODATE = 2020y / 6 / 30; }, false},
+        {"a lump sum goes on after its disposal",
+         [](Fixture& f) {
+             f.asset(4, 0, 300'000, 2019y / 1 / 1);
+             f.row.JYOBAI = 1;
+             f.row.GENSYODATE = 2020y / 6 / 30;
+         },
+         false},
+        {"typed-in depreciation does not rest on the months",
+         [](Fixture& f) {
+             f.row.JYOBAI = 1;
+             f.row.GENSYODATE = 2020y / 6 / 30;
+             f.row.ISINPFUTUSYOUKIN = 1;
+         },
+         false},
+        {"year from July, retired 10 September (its third month), months 1 to 4",
+         [](Fixture& f) {
+             f.fiscalYear(2020y / 7 / 1, 2020y / 12 / 31);
+             f.row.JYOBAI = 1;
+             f.row.GENSYODATE = 2020y / 9 / 10;
+             f.months(1, 4);
+         },
+         true},
+        {"year from July, retired 10 September, months 1 to 3",
+         [](Fixture& f) {
+             f.fiscalYear(2020y / 7 / 1, 2020y / 12 / 31);
+             f.row.JYOBAI = 1;
+             f.row.GENSYODATE = 2020y / 9 / 10;
+             f.months(1, 3);
+         },
+         false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        Fixture f;
+        f.asset(1, 10, 1'000'000, 2015y / 1 / 1);
+        f.heldBefore(500'000);
+        r.setUp(f);
+        EXPECT_EQ(f.calc().MonthsPastDisposal, r.marked);
+    }
+}
+
+// Months 0 to 0 (the column's default) mean no month of depreciation in the
+// year; they enter only methods 1, 2, 3 and 6 (and the months shown of 4).
+TEST(DepreciationEngine, MonthsZeroToZeroAreNoMonthOfDepreciation) {
+    const Case cases[] = {
+        {"straight line: nothing this year",
+         [](Fixture& f) {
+             f.asset(1, 10, 1'000'000, 2015y / 1 / 1);
+             f.heldBefore(500'000);
+             f.months(0, 0);
+         },
+         0, 0.100, 1},
+        {"200 %: nothing, also in the revised phase",
+         [](Fixture& f) {
+             f.asset(2, 10, 1'000'000, 2013y / 1 / 1);
+             f.heldBefore(262'144);
+             f.months(0, 0);
+         },
+         0, 0.200, 5},
+        {"a lease whose remainder is below one month's amount: nothing without a month",
+         [](Fixture& f) {
+             f.asset(6, 60, 600'000, 2016y / 1 / 1);
+             f.heldBefore(5'000);
+             f.months(0, 0);
+         },
+         0, 0, 1},
+        {"equal yearly amounts: nothing",
+         [](Fixture& f) {
+             f.asset(3, 10, 1'200'000, 2018y / 1 / 1);
+             f.heldBefore(1'000'000);
+             f.months(0, 0);
+         },
+         0, 0, 1},
+        {"the lump sum does not count months: a third",
+         [](Fixture& f) {
+             f.accInf.DATATYPE = 2;
+             f.asset(4, 0, 300'000, 2019y / 1 / 1);
+             f.heldBefore(200'000);
+             f.months(0, 0);
+         },
+         100'000, 0, 1},
+        {"a fully depreciated straight-line asset",
+         [](Fixture& f) {
+             f.asset(1, 10, 1'000'000, 2005y / 1 / 1);
+             f.heldBefore(1);
+             f.row.MATUMISYOUKIN = yen(1);
+             f.months(0, 0);
+         },
+         0, 0.100, 2},
     };
     runCases(std::begin(cases), std::end(cases));
 }
@@ -473,6 +961,82 @@ TEST(DepreciationEngine, RefusesStoredValuesOutsideTheirRangesNamingTheAsset) {
          [](Fixture& f) { f.row.SYOUKIKANSTR = 7, f.row.SYOUKIKANEND = 6; },
          "資産の償却期間（7月～6月）が正しくないため、減価償却費を計算できません。"},
         {"one month, the last", [](Fixture& f) { f.row.SYOUKIKANSTR = 12; }, ""},
+        {"months 0 to 0: no month in the year", [](Fixture& f) { f.months(0, 0); }, ""},
+        {"months 0 to 6", [](Fixture& f) { f.months(0, 6); },
+         "資産の償却期間（0月～6月）が正しくないため、減価償却費を計算できません。"},
+        {"months 6 to 0", [](Fixture& f) { f.months(6, 0); },
+         "資産の償却期間（6月～0月）が正しくないため、減価償却費を計算できません。"},
+        {"months 13 to 0 of a lease",
+         [](Fixture& f) { f.asset(6, 60, 600'000, 2019y / 1 / 1), f.months(13, 0); },
+         "資産の償却期間（13月～0月）が正しくないため、減価償却費を計算できません。"},
+        {"months 13 to 0 of a lump sum",
+         [](Fixture& f) { f.asset(4, 0, 300'000, 2019y / 1 / 1), f.months(13, 0); },
+         "資産の償却期間（13月～0月）が正しくないため、減価償却費を計算できません。"},
+        {"months 13 to 0 of a small asset do not enter its computation",
+         [](Fixture& f) { f.asset(5, 0, 100'000, 2019y / 1 / 1), f.months(13, 0); }, ""},
+        {"months 13 to 0 without a method do not enter a computation",
+         [](Fixture& f) { f.asset(0, 0, 100'000, 2019y / 1 / 1), f.months(13, 0); }, ""},
+        {"months near the integer limit beside typed-in depreciation are not read",
+         [](Fixture& f) {
+             f.row.ISINPFUTUSYOUKIN = 1;
+             f.months(-2147483647 - 1, 2147483647);
+         },
+         ""},
+        {"method 7 with a depreciation of the year stored",
+         [](Fixture& f) { f.row.GSHOUHOU = 7, f.row.SYOUKINKEI = yen(100'000); },
+         "資産の償却方法（7）が正しくないため、減価償却費を計算できません。"},
+        {"no method with a depreciation of the year stored",
+         [](Fixture& f) { f.row.GSHOUHOU = 0, f.row.SYOUKINKEI = yen(100'000); },
+         "資産の償却方法（未設定）が正しくないため、減価償却費を計算できません。"},
+        {"method 7 with nothing stored for the year", [](Fixture& f) { f.row.GSHOUHOU = 7; }, ""},
+        {"method 7 with only additional depreciation stored",
+         [](Fixture& f) {
+             f.row.GSHOUHOU = 7;
+             f.row.WARISYOUKIN = yen(5'000);
+             f.row.SYOUKINKEI = yen(5'000);
+         },
+         ""},
+        {"method 7 with typed-in depreciation",
+         [](Fixture& f) {
+             f.row.GSHOUHOU = 7;
+             f.row.ISINPFUTUSYOUKIN = 1;
+             f.row.SYOUKINKEI = yen(100'000);
+         },
+         ""},
+        {"straight line of life 0 with a depreciation stored",
+         [](Fixture& f) { f.row.TAIYOUYY = 0, f.row.SYOUKINKEI = yen(100'000); },
+         "資産の耐用年数（0）が正しくないため、減価償却費を計算できません。"},
+        {"straight line of life 1 with a depreciation stored",
+         [](Fixture& f) { f.row.TAIYOUYY = 1, f.row.SYOUKINKEI = yen(100'000); },
+         "資産の耐用年数（1）が正しくないため、減価償却費を計算できません。"},
+        {"declining balance of life 101 with a depreciation stored",
+         [](Fixture& f) { f.row.GSHOUHOU = 2, f.row.TAIYOUYY = 101, f.row.SYOUKINKEI = yen(1); },
+         "資産の耐用年数（101）が正しくないため、減価償却費を計算できません。"},
+        {"straight line of life 0 with the rate typed in",
+         [](Fixture& f) {
+             f.row.TAIYOUYY = 0;
+             f.row.ISINPSYOURITU = 1;
+             f.row.SYOURITU = rate(0.100);
+             f.row.SYOUKINKEI = yen(100'000);
+         },
+         ""},
+        {"equal yearly amounts of life 0 with a depreciation stored",
+         [](Fixture& f) {
+             f.row.GSHOUHOU = 3, f.row.TAIYOUYY = 0, f.row.SYOUKINKEI = yen(100'000);
+         },
+         "資産の耐用年数（0）が正しくないため、減価償却費を計算できません。"},
+        {"a lease of 0 months with a depreciation stored",
+         [](Fixture& f) {
+             f.row.GSHOUHOU = 6, f.row.TAIYOUYY = 0, f.row.SYOUKINKEI = yen(100'000);
+         },
+         "資産の耐用年数（0）が正しくないため、減価償却費を計算できません。"},
+        {"a lump sum needs no life",
+         [](Fixture& f) {
+             f.row.GSHOUHOU = 4, f.row.TAIYOUYY = 0, f.row.SYOUKINKEI = yen(100'000);
+         },
+         ""},
+        {"straight line of life 0 with nothing stored for the year",
+         [](Fixture& f) { f.row.TAIYOUYY = 0; }, ""},
         {"business share 1000 %", [](Fixture& f) { f.row.JIGYOUWARIAI = yen(1000); },
          "資産の事業専用割合（1000%）が正しくないため、減価償却費を計算できません。"},
         {"business share -0.5 %", [](Fixture& f) { f.row.JIGYOUWARIAI = rate(-0.5); },

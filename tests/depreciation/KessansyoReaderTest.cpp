@@ -87,6 +87,7 @@ struct Asset {
     Date SYUTODATE = 2020y / 1 / 1;
     int JYOBAI = 0;
     std::int64_t KISYUMISYOUKIN = 500000;  // yen
+    std::int64_t SYOUKINKEI = 1000000;     // yen
     int TEIRITU250 = 0;
     int TEIRITU200 = 0;
 };
@@ -125,7 +126,8 @@ protected:
             "  KISYUMISYOUKIN, TAIYOUYY, SYOUKIKANSTR, SYOUKIKANEND, SYOUKINKEI, JYOBAI,\n"
             "  GENSYODATE, TEIRITU250, TEIRITU200, SYUTOKUKAGAKUCHOSEI)\n"
             "VALUES (:REC, :KANRI, :MEISYOU, :GSHOUHOU, :SYUTODATE, 1000000,\n"
-            "  :KISYUMISYOUKIN, 10, 1, 12, 1000000, :JYOBAI, '2024-06-30', :T250, :T200, 800000)");
+            "  :KISYUMISYOUKIN, 10, 1, 12, :SYOUKINKEI, :JYOBAI, '2024-06-30', :T250, :T200, "
+            "800000)");
         for (const Asset& a : assets) {
             q.param("REC").setInt(a.REC);
             q.param("KANRI").setString(a.KANRI);
@@ -137,6 +139,7 @@ protected:
             }
             q.param("SYUTODATE").setDate(a.SYUTODATE);
             q.param("KISYUMISYOUKIN").setMoney(a.KISYUMISYOUKIN * 10000);
+            q.param("SYOUKINKEI").setMoney(a.SYOUKINKEI * 10000);
             q.param("JYOBAI").setInt(a.JYOBAI);
             q.param("T250").setInt(a.TEIRITU250);
             q.param("T200").setInt(a.TEIRITU200);
@@ -232,7 +235,12 @@ TEST_F(KessansyoReader, EveryAssetGoesWhereTheCalculatorPutsItInLedgerOrder) {
         {.REC = 4, .KANRI = "0002", .MEISYOU = "売却済み", .JYOBAI = 2},
         {.REC = 3, .KANRI = "0002", .MEISYOU = "同番号で先のREC"},
         {.REC = 1, .KANRI = "0009", .MEISYOU = "償却済み", .KISYUMISYOUKIN = 1},
-        {.REC = 2, .KANRI = "0001", .MEISYOU = "方法なし", .GSHOUHOU = std::nullopt},
+        // Without a method the year has no depreciation, nor does the ledger.
+        {.REC = 2,
+         .KANRI = "0001",
+         .MEISYOU = "方法なし",
+         .GSHOUHOU = std::nullopt,
+         .SYOUKINKEI = 0},
         {.REC = 5, .KANRI = "0004", .MEISYOU = "前年の少額", .GSHOUHOU = 5},
         {.REC = 6,
          .KANRI = "0005",

@@ -34,7 +34,10 @@ TEST_F(WarekiTest, BuiltInErasGiveEraAndYear) {
         {"Meiji date before day 0 of the day count", 1890y / 1 / 1, "明治", "M", 23},
         {"before Meiji's first day keeps Meiji", 1868y / 1 / 1, "明治", "M", 1},
         {"a year before Meiji is Meiji 0", 1867y / 6 / 1, "明治", "M", 0},
-        {"earlier years wrap in 16 bits", 1866y / 6 / 1, "明治", "M", 65535},
+        // Counted back from 明治, the year would be -1, wrapped into 65535 (明治65535年);
+        // year 1 of the calendar gave 明治63670年.
+        {"two years before Meiji: no era, the Gregorian year", 1866y / 6 / 1, "", "", 1866},
+        {"year 1: no era, the Gregorian year", 1y / 4 / 1, "", "", 1},
         {"not set: Gregorian year, no era", kNoDate, "", "", 1899},
     };
     for (const Row& row : rows) {
@@ -50,6 +53,28 @@ TEST_F(WarekiTest, BuiltInErasGiveEraAndYear) {
     }
     EXPECT_EQ(GengoTable().front().YearOffset, 2019);
     EXPECT_EQ(GengoTable().back().YearOffset, 1868);
+}
+
+// A date the program can show in era form: set, with an era and a year from 1.
+TEST_F(WarekiTest, OnlyADateWithAnEraYearHasOne) {
+    struct Row {
+        const char* what;
+        Date date;
+        bool hasEraYear;
+    } const rows[] = {
+        {"令和 6", 2024y / 1 / 1, true},
+        {"the first day of 明治", 1868y / 9 / 8, true},
+        {"明治 1 before its first day", 1868y / 1 / 1, true},
+        {"明治 0", 1867y / 12 / 31, false},
+        {"year 1", 1y / 1 / 1, false},
+        {"not set", kNoDate, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(HasEraYear(row.date), row.hasEraYear);
+    }
+    GengoTable().clear();
+    EXPECT_FALSE(HasEraYear(2024y / 1 / 1)) << "no era without a table";
 }
 
 TEST_F(WarekiTest, EmptyTableOrUnnamedFirstEraGivesGregorianYear) {

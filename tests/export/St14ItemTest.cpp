@@ -59,6 +59,15 @@ TGenkaSyokyakuRec officeMachine() {
     return asset;
 }
 
+// The guaranteed amount: `cost` x `ratio` unrounded, `shown` in whole yen as
+// the dataset's mode rounds it.
+TGenkaSyokyakuRec& guarantee(TGenkaSyokyakuRec& asset, double cost, double ratio, double shown) {
+    asset.GuaranteeCost = yen(cost);
+    asset.GuaranteeRatio = ratio;
+    asset.GuaranteedAmount = yen(shown);
+    return asset;
+}
+
 // Declining balance under the 200 % rules: cost 1,000,000, life 10, opening
 // value 262,144 (the worked example of the calculator), rate 0.200, revised
 // rate 0.250, guaranteed amount 65,520.
@@ -67,9 +76,17 @@ TGenkaSyokyakuRec& decliningBalance200(TGenkaSyokyakuRec& asset) {
     asset.TEIRITU200 = 1;
     asset.Rate = 0.2;
     asset.RevisedRate = Money::fromTenThousandths(2500);
-    asset.GuaranteedAmount = yen(65520);
     asset.KAITEISYUTOKUKAGAKU = yen(262144);
-    return asset;
+    return guarantee(asset, 1000000, 0.06552, 65520);
+}
+
+// C = 100,001 x 0.500 = 50,000.5; the guaranteed amount is 50,000.6 or
+// 50,000.4 (the cost at a ratio of 0.05), a tenth of a yen on either side.
+void withinAYen(TGenkaSyokyakuRec& asset, double guaranteed, double shown) {
+    asset.GSHOUHOU = 2;
+    asset.KISOKIN = yen(100001);
+    asset.Rate = 0.5;
+    guarantee(asset, guaranteed / 0.05, 0.05, shown);
 }
 
 }  // namespace
@@ -204,8 +221,9 @@ TEST(St14Item, RulesByMethodFlagsAndRounding) {
           {"CHOUSEIMAESYOUKYAKUGAKU", "52428"},
           {"TEKIYOU_JYOUDAN", "改定償却"},
           {"TEKIYOU_GEDAN", "事務所用"}}},
+        // 800,195 x 0.06552 = 52,428.7764, not short of 52,428.8.
         {"200 % with guarantee not above C keeps its label",
-         [](auto& a) { decliningBalance200(a).GuaranteedAmount = yen(52428); },
+         [](auto& a) { guarantee(decliningBalance200(a), 800195, 0.06552, 52428); },
          0,
          {{"SYOUKYAKUHOSYOUGAKU", "52428"},
           {"CHOUSEIMAESYOUKYAKUGAKU", "52428"},
@@ -242,7 +260,7 @@ TEST(St14Item, RulesByMethodFlagsAndRounding) {
              a.TEIRITU250 = 1;
              a.Rate = 0.25;
              a.KISOKIN = yen(133484);
-             a.GuaranteedAmount = yen(44480);
+             guarantee(a, 1000000, 0.04448, 44480);
              a.KAITEISYUTOKUKAGAKU = yen(133484);
          },
          0,
@@ -250,37 +268,43 @@ TEST(St14Item, RulesByMethodFlagsAndRounding) {
           {"CHOUSEIMAESYOUKYAKUGAKU", "33371"},
           {"TEKIYOU_JYOUDAN", "改定償却"},
           {"TEKIYOU_GEDAN", "事務所用"}}},
-        // C = 100,001 x 0.5 = 50,000.5 by the dataset's rounding mode.
-        {"C truncated (mode 0) falls below the guarantee",
-         [](auto& a) {
-             a.GSHOUHOU = 2;
-             a.KISOKIN = yen(100001);
-             a.Rate = 0.5;
-             a.GuaranteedAmount = yen(50001);
-         },
+        // The label follows the unrounded amounts, as the calculation's switch
+        // to the revised rate does; the schedule shows both rounded by the
+        // dataset's mode (所得税法施行令120条の2②).
+        {"mode 0: 50,000.6 above 50,000.5, both shown as 50,000: revised",
+         [](auto& a) { withinAYen(a, 50000.6, 50000); },
          0,
-         {{"CHOUSEIMAESYOUKYAKUGAKU", "50000"}, {"TEKIYOU_JYOUDAN", "改定償却"}}},
-        {"C rounded half (mode 1) reaches the guarantee",
-         [](auto& a) {
-             a.GSHOUHOU = 2;
-             a.KISOKIN = yen(100001);
-             a.Rate = 0.5;
-             a.GuaranteedAmount = yen(50001);
-         },
+         {{"SYOUKYAKUHOSYOUGAKU", "50000"},
+          {"CHOUSEIMAESYOUKYAKUGAKU", "50000"},
+          {"TEKIYOU_JYOUDAN", "改定償却"},
+          {"TEKIYOU_GEDAN", "事務所用"}}},
+        {"mode 0: 50,000.4 below 50,000.5",
+         [](auto& a) { withinAYen(a, 50000.4, 50000); },
+         0,
+         {{"CHOUSEIMAESYOUKYAKUGAKU", "50000"}, {"TEKIYOU_JYOUDAN", "事務所用"}}},
+        {"mode 1: 50,000.6 above 50,000.5, both shown as 50,001: revised",
+         [](auto& a) { withinAYen(a, 50000.6, 50001); },
          1,
-         {{"CHOUSEIMAESYOUKYAKUGAKU", "50001"},
+         {{"SYOUKYAKUHOSYOUGAKU", "50001"},
+          {"CHOUSEIMAESYOUKYAKUGAKU", "50001"},
+          {"TEKIYOU_JYOUDAN", "改定償却"}}},
+        {"mode 1: 50,000.4 below 50,000.5",
+         [](auto& a) { withinAYen(a, 50000.4, 50000); },
+         1,
+         {{"SYOUKYAKUHOSYOUGAKU", "50000"},
+          {"CHOUSEIMAESYOUKYAKUGAKU", "50001"},
           {"TEKIYOU_JYOUDAN", "事務所用"},
           {"TEKIYOU_GEDAN", ""}}},
-        // 100,001 x 0.3 = 30,000.3: mode 2 takes any fraction up.
-        {"C rounded up (mode 2)",
-         [](auto& a) {
-             a.GSHOUHOU = 2;
-             a.KISOKIN = yen(100001);
-             a.Rate = 0.3;
-             a.GuaranteedAmount = yen(30001);
-         },
+        {"mode 2: 50,000.6 above 50,000.5: revised",
+         [](auto& a) { withinAYen(a, 50000.6, 50001); },
          2,
-         {{"CHOUSEIMAESYOUKYAKUGAKU", "30001"}, {"TEKIYOU_JYOUDAN", "事務所用"}}},
+         {{"CHOUSEIMAESYOUKYAKUGAKU", "50001"}, {"TEKIYOU_JYOUDAN", "改定償却"}}},
+        {"mode 2: 50,000.4 below 50,000.5, both shown as 50,001",
+         [](auto& a) { withinAYen(a, 50000.4, 50001); },
+         2,
+         {{"SYOUKYAKUHOSYOUGAKU", "50001"},
+          {"CHOUSEIMAESYOUKYAKUGAKU", "50001"},
+          {"TEKIYOU_JYOUDAN", "事務所用"}}},
         {"equal yearly amounts at rate 100",
          [](auto& a) {
              a.GSHOUHOU = 3;
