@@ -323,11 +323,11 @@ TEST_F(CommandLineExportAll, ProgressShowsOnATerminal) {
     EXPECT_EQ(result.exitCode, TCommandLineExport::kFailed);
     // Which dataset of how many, and the time since the start, each on the
     // line of the one before; the line is cleared at the end.
-    for (const char* line : {"\r\033[K[1/14 0:", "\r\033[K[14/14 ", "] 山田太郎"}) {
+    for (const char* line : {"\r\033[K[1/18 0:", "\r\033[K[18/18 ", "] 山田太郎"}) {
         EXPECT_NE(shown.find(line), std::string::npos) << line << " in " << shown;
     }
     EXPECT_TRUE(platform::endsWith(shown, "\r\033[K")) << shown;
-    EXPECT_NE(result.out.find("作成 6 件"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("作成 7 件"), std::string::npos) << result.out;
 }
 
 // The same run through the database server: one logon, one connection to
