@@ -38,6 +38,10 @@ using platform::showMessage;
 
 namespace {
 
+// The names of the ledger's findings that a window lists; the rest are
+// counted (standard error lists them all).
+constexpr std::size_t kFindingsNamesShown = 10;
+
 // The hourglass while the file is made; the default cursor on every way out.
 class TWaitCursor {
 public:
@@ -188,7 +192,8 @@ void TForm1::finish() {
     m_working = false;
     switch (status) {
         case kFinishCreated:
-            if (const std::string findings = m_export->FindingsText(); !findings.empty()) {
+            if (const std::string findings = m_export->FindingsText(kFindingsNamesShown);
+                !findings.empty()) {
                 showMessage(findings, MsgType::Warning);
             }
             if (!m_arguments.fromParent) {
@@ -266,7 +271,8 @@ void TForm1::ShowSchedulePreview() {
         return;
     }
     TSchedulePreview preview(std::move(summary), this);
-    if (const std::string findings = m_export->FindingsText(); !findings.empty()) {
+    if (const std::string findings = m_export->FindingsText(kFindingsNamesShown);
+        !findings.empty()) {
         preview.SetFindings(QString::fromStdString(findings).trimmed());
     }
     preview.exec();

@@ -48,7 +48,24 @@ void TSyotokuzeiGenkaDataExport::ExportData(TXmlSaveDoc& doc) {
     MonthsPastDisposalAssets = std::move(maker.MonthsPastDisposalNames);
 }
 
-std::string TSyotokuzeiGenkaDataExport::FindingsText() const {
+namespace {
+
+// The names of one list of findings, one line each, the ones beyond `shown`
+// counted instead.
+std::string nameLines(const std::vector<std::string>& names, std::size_t shown) {
+    std::string text;
+    for (std::size_t i = 0; i < names.size() && i < shown; ++i) {
+        text += "資産名:" + names[i] + "\n";
+    }
+    if (names.size() > shown) {
+        text += "ほか " + std::to_string(names.size() - shown) + " 件の資産\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string TSyotokuzeiGenkaDataExport::FindingsText(std::size_t namesShown) const {
     std::string text;
     if (NotYetAcquiredCount > 0) {
         text += "会計期間より後に取得した資産 " + std::to_string(NotYetAcquiredCount) +
@@ -59,17 +76,13 @@ std::string TSyotokuzeiGenkaDataExport::FindingsText() const {
             "次の資産は、計算した普通償却費と会計データに登録された償却費合計または期末帳簿価額が"
             "合いません。\n会計データの減価償却を最新の状態にしてから、もう一度作成してください。"
             "\n";
-        for (const std::string& name : OutOfDateAssets) {
-            text += "資産名:" + name + "\n";
-        }
+        text += nameLines(OutOfDateAssets, namesShown);
     }
     if (!MonthsPastDisposalAssets.empty()) {
         text +=
             "次の資産は、除却または売却した月より後の月まで償却期間が登録されています。\n"
             "会計データの償却期間を確かめてください。\n";
-        for (const std::string& name : MonthsPastDisposalAssets) {
-            text += "資産名:" + name + "\n";
-        }
+        text += nameLines(MonthsPastDisposalAssets, namesShown);
     }
     return text;
 }

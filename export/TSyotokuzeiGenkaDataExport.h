@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,8 +49,11 @@ public:
     // are taken as stored, and so is the depreciation of those months.
     std::vector<std::string> MonthsPastDisposalAssets;
     // All as lines for the user (standard error, the wizard's summary
-    // page); empty when there is nothing to say.
-    std::string FindingsText() const;
+    // page); empty when there is nothing to say. A window shows at most
+    // `namesShown` names of each list and says how many more there are; a
+    // ledger computed by other rules may name thousands.
+    std::string FindingsText(
+        std::size_t namesShown = std::numeric_limits<std::size_t>::max()) const;
 
 private:
     TKessansyoFactory m_readerFactory;

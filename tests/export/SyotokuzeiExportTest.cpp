@@ -259,6 +259,57 @@ TEST(SyotokuzeiGenkaDataExport, WritesTheWholeIntermediateFile) {
     EXPECT_EQ(env.readText("st14.xml"), expected);
 }
 
+// What the ledger holds beyond the file: the assets whose stored figures do
+// not follow from the computation, and those retired or sold in the year
+// whose months run past the disposal, each list with its own lines; a window
+// lists a few names of each and counts the rest.
+TEST(SyotokuzeiGenkaDataExport, FindingsNameTheAssetsOfEachListAndCountTheRest) {
+    TGenkaSyokyakuRecArray assets;
+    for (int i = 1; i <= 3; ++i) {
+        TGenkaSyokyakuRec asset = method(1);
+        asset.MEISYOU = "未更新" + std::to_string(i);
+        asset.FUTUSYOUKIN = yen(100000);  // the stored total is 0
+        assets.push_back(asset);
+    }
+    TGenkaSyokyakuRec retired = method(1);
+    retired.MEISYOU = "六月除却";
+    retired.JYOBAI = 1;
+    retired.MonthsPastDisposal = true;
+    assets.push_back(retired);
+    TGenkaSyokyakuRec sound = method(1);
+    sound.MEISYOU = "正常";
+    assets.push_back(sound);
+
+    std::vector<int> runs;
+    TSyotokuzeiGenkaDataExport exporter("", 0);
+    exporter.SetReaderFactory([&](TKessansyoKind) {
+        return std::make_unique<GivenStatement>(assets, TGenkaSyokyakuRecArray{}, runs);
+    });
+    exporter.CodeType = 1;
+    rendo::test::ExportEnvironment env;
+    TXmlSaveDoc doc("1.0", "Shift_JIS", "");
+    exporter.SetSystemNode(doc);
+    exporter.SetBasicNode(doc);
+    exporter.ExportData(doc);
+
+    EXPECT_EQ(exporter.OutOfDateAssets,
+              (std::vector<std::string>{"未更新1", "未更新2", "未更新3"}));
+    EXPECT_EQ(exporter.MonthsPastDisposalAssets, std::vector<std::string>{"六月除却"});
+    const std::string outOfDate =
+        "次の資産は、計算した普通償却費と会計データに登録された償却費合計または期末帳簿価額が"
+        "合いません。\n会計データの減価償却を最新の状態にしてから、もう一度作成してください。\n";
+    const std::string pastDisposal =
+        "次の資産は、除却または売却した月より後の月まで償却期間が登録されています。\n"
+        "会計データの償却期間を確かめてください。\n";
+    EXPECT_EQ(exporter.FindingsText(), outOfDate +
+                                           "資産名:未更新1\n資産名:未更新2\n資産名:未更新3\n" +
+                                           pastDisposal + "資産名:六月除却\n");
+    EXPECT_EQ(exporter.FindingsText(2), outOfDate +
+                                            "資産名:未更新1\n資産名:未更新2\nほか 1 "
+                                            "件の資産\n" +
+                                            pastDisposal + "資産名:六月除却\n");
+}
+
 TEST(SyotokuzeiGenkaDataExport, CodeTypeChoosesTheStatementReader) {
     struct Case {
         const char* what;
