@@ -2,6 +2,7 @@
 # One command for each set-up path on a fresh Debian 12 machine:
 #   ./build.sh run    install what is needed, build, run the main job (embedded)
 #   ./build.sh test   install what is needed, build, run the whole test suite
+#                     (in parallel; RENDO_TEST_JOBS sets how many tests at once)
 #   ./build.sh package  build the Debian package (build/package/*.deb), checked by lintian
 # Further commands: ./build.sh build | ./build.sh deps
 set -euo pipefail
@@ -135,7 +136,10 @@ case "${1:-}" in
         install_packages
         configure_and_build
         cd "$build_dir"
-        ctest --output-on-failure --timeout 900 -j 1
+        # Most tests wait on a database, a server or a child program more than
+        # they compute: one more test than there are cores keeps the cores busy.
+        # Tests that truly share something say so with a RESOURCE_LOCK.
+        ctest --output-on-failure --timeout 900 -j "${RENDO_TEST_JOBS:-$(($(nproc) + 1))}"
         ;;
     package)
         install_packages
