@@ -277,21 +277,42 @@ TEST_F(CommandLineExportAll, WritesTheQualifyingDatasetsAndReportsTheOthersWithT
 }
 
 TEST_F(CommandLineExportAll, AnInterruptedRunLeavesWholeFilesOnlyAndLogsOff) {
+    // The signal must land while files are still to come. The program is held
+    // (SIGSTOP) as soon as its first file appears and is signalled only if
+    // some of the seven files it makes are not there yet; on a machine so busy
+    // that the run had made them all by then, the run is repeated.
+    constexpr std::size_t kFilesMade = 7;
+    const auto wholeFiles = [this] {
+        std::size_t count = 0;
+        for (const std::string& name : namesIn(m_out)) {
+            count += platform::endsWith(name, ".xml") && !platform::startsWith(name, ".") ? 1 : 0;
+        }
+        return count;
+    };
     for (const int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);
-        std::filesystem::remove_all(m_out);
-        // The signal comes once the first file is in place, while the others
-        // are still to come.
-        const ProgramResult result = runAll({}, [&](pid_t pid) {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            while (std::chrono::steady_clock::now() < until) {
-                if (std::filesystem::exists(m_out) && !namesIn(m_out).empty()) {
-                    break;
+        ProgramResult result;
+        bool midRun = false;
+        for (int attempt = 0; attempt < 10 && !midRun; ++attempt) {
+            std::filesystem::remove_all(m_out);
+            result = runAll({}, [&](pid_t pid) {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+                while (std::chrono::steady_clock::now() < until) {
+                    if (std::filesystem::exists(m_out) && !namesIn(m_out).empty()) {
+                        break;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 }
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-            ::kill(pid, signal);
-        });
+                ::kill(pid, SIGSTOP);
+                midRun = wholeFiles() < kFilesMade &&
+                         !platform::fileExists(joinPath(m_out, TBatchExport::kReportFile));
+                if (midRun) {
+                    ::kill(pid, signal);
+                }
+                ::kill(pid, SIGCONT);
+            });
+        }
+        ASSERT_TRUE(midRun) << "the run always made every file before it could be interrupted";
         EXPECT_EQ(result.exitCode, TCommandLineExport::kFailed) << result.err;
         expectWholeFilesOnly(m_out);
         const std::map<int, ReportRow> report = readReport(m_out);

@@ -10,6 +10,8 @@ bin="$1"
 installation="$2"
 golden="$3"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# shellcheck source=../support/wait-until.sh
+. "$here/../support/wait-until.sh"
 shots="${RENDO_SCREENSHOT_DIR:-$bin/../screenshots}"
 work="$(mktemp -d)"
 xvfb_pid=""
@@ -27,16 +29,14 @@ trap cleanup EXIT
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+wait_until 60 test -s "$work/display" || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$(head -1 "$work/display")"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm_pid=$!
-sleep 1
+# The window manager is there once it names its window on the root window.
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_until 60 wm_ready || { echo "openbox did not start"; cat "$work/openbox.log"; exit 1; }
 
 export RENDO_COMMON_APPDATA="$installation/common"
 export RENDO_REGISTRY="$installation/hklm.ini"

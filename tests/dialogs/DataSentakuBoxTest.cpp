@@ -337,7 +337,7 @@ TEST_F(DataSentaku, TypingTheStartOfACodeFocusesTheNextRowWithIt) {
         auto searchFor = [&](const std::function<void()>& type) {
             type();
             EXPECT_TRUE(box.txtIncSerch->isVisible());
-            return test::waitFor([&] { return !box.txtIncSerch->isVisible(); }, 5000);
+            return test::waitFor([&] { return !box.txtIncSerch->isVisible(); });
         };
         ASSERT_TRUE(searchFor([&] { QTest::keyClicks(box.PerfectGrid1, "0012"); }));
         EXPECT_EQ(focusedRec(box), 6) << "after the focused row first";

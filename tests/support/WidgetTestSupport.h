@@ -24,9 +24,13 @@ QStringList savePdfPages(const QString& pdf, const QString& name, QString* failu
 // Runs `act` on the next modal window that opens (polled from the event loop
 // while the code under test waits in its own modal loop), then closes it if
 // `act` left it open. Gives up after `timeoutMs`.
-void onNextModal(std::function<void(QWidget* modal)> act, int timeoutMs = 10000);
+//
+// The time limits here only end a test that has already failed: they are
+// long enough for a machine busy with other work, which must never fail a
+// test that would pass.
+void onNextModal(std::function<void(QWidget* modal)> act, int timeoutMs = 60000);
 
 // Processes events until `condition` holds or `timeoutMs` passes.
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
+bool waitFor(const std::function<bool()>& condition, int timeoutMs = 30000);
 
 }  // namespace rendo::test
