@@ -213,10 +213,19 @@ int main(int argc, char** argv) {
     const Atom enableAtom = XInternAtom(d, "_RENDO_ENABLE_WINDOW", False);
     const Atom messageAtom = XInternAtom(d, "_RENDO_MESSAGE", False);
     // Wait until the window is on the screen before the wizard is told its id.
-    for (XEvent e;;) {
-        XNextEvent(d, &e);
-        if (e.type == MapNotify) {
-            break;
+    // A window manager that is still starting may lose the request to map it:
+    // the request is made again each second until the window is shown.
+    for (bool mapped = false; !mapped;) {
+        pollfd fd{ConnectionNumber(d), POLLIN, 0};
+        if (!XPending(d) && poll(&fd, 1, 1000) == 0) {
+            XMapWindow(d, w);
+            XFlush(d);
+            continue;
+        }
+        while (XPending(d)) {
+            XEvent e;
+            XNextEvent(d, &e);
+            mapped = mapped || e.type == MapNotify;
         }
     }
     draw(d, w, gc, "enabled");
