@@ -40,7 +40,17 @@ TLaunchArguments TLaunchArguments::Parse(const std::vector<std::string>& argumen
         refused.refused = true;
         return refused;
     }
-    a.outputFile = value(parts, 4);
+    // The path is the rest of the argument: a comma in a folder or file name
+    // belongs to the path, which would otherwise name another file.
+    if (parts.size() > 4) {
+        std::size_t at = 0;
+        for (int comma = 0; comma < 3; ++comma) {
+            at = arguments.front().find(',', at) + 1;
+        }
+        a.outputFile = arguments.front().substr(at);
+    } else {
+        a.outputFile = value(parts, 4);
+    }
     return a;
 }
 

@@ -9,8 +9,8 @@ namespace rendo {
 // The wizard's command line: nothing, or one argument of four comma-separated
 // values from the calling program (parent window, message number, message
 // word, output file). The first three must be decimal integers (a 32-bit
-// value, signed or unsigned); the fourth is a path used as it stands and may
-// be missing.
+// value, signed or unsigned); the fourth is a path used as it stands (the rest
+// of the argument, commas included) and may be missing.
 struct TLaunchArguments {
     static constexpr const char* kRefusedMessage =
         "不正な引数が渡されました。\n\nアプリケーションを強制終了します。";

@@ -167,8 +167,44 @@ std::vector<std::string> IniFile::readSectionValues(std::string_view section) co
     return values;
 }
 
+// The value as a line holds it so that it reads back as given: in double
+// quotes when the reader would otherwise take blanks off it or a pair of
+// quotes from around it.
+std::string IniFile::lineValue(std::string_view value) {
+    std::string asRead = trim(value);
+    if (asRead.size() >= 2 && (asRead.front() == '"' || asRead.front() == '\'') &&
+        asRead.back() == asRead.front()) {
+        asRead = asRead.substr(1, asRead.size() - 2);
+    }
+    if (asRead == value) {
+        return std::string(value);
+    }
+    return "\"" + std::string(value) + "\"";
+}
+
+void IniFile::checkWritable(std::string_view section, std::string_view key,
+                            std::string_view value) const {
+    // A line break would start a line of its own: another key, or a section.
+    for (std::string_view text : {section, key, value}) {
+        if (text.find_first_of("\r\n") != std::string_view::npos) {
+            throw IniError(m_path + ": a line break cannot be written into an INI file");
+        }
+    }
+    // A key with '=' would be another key with another value; one that reads
+    // as a remark or a section header, or no key at all, would not be a key.
+    const std::string k = trim(key);
+    if (k.empty() || k.find('=') != std::string::npos || k.front() == ';' || k.front() == '[') {
+        throw IniError(m_path + ": not a key that an INI file can hold: " + k);
+    }
+    // The first ']' closes a section header.
+    if (trim(section).find(']') != std::string::npos) {
+        throw IniError(m_path + ": not a section that an INI file can hold: " + trim(section));
+    }
+}
+
 void IniFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
-    const std::string entry = trim(key) + "=" + std::string(value);
+    checkWritable(section, key, value);
+    const std::string entry = trim(key) + "=" + lineValue(value);
     Location where;
     if (!findSection(section, where)) {
         if (!m_lines.empty() && !trim(m_lines.back()).empty()) {
@@ -184,7 +220,7 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
         // Keep the key as the file spells it; only the value changes.
         std::string existingKey, oldValue;
         keyOf(m_lines[line], existingKey, oldValue);
-        m_lines[line] = existingKey + "=" + std::string(value);
+        m_lines[line] = existingKey + "=" + lineValue(value);
     } else {
         size_t insertAt = where.end;
         while (insertAt > where.header + 1 && trim(m_lines[insertAt - 1]).empty()) {

@@ -35,7 +35,11 @@ public:
 
     // Each of these writes the file unless called inside `update`; a file
     // whose content they leave as it was is not written again. Throw
-    // IniError when the file cannot be written.
+    // IniError when the file cannot be written. writeString refuses
+    // (IniError) a line break anywhere, a key that is empty, holds '=' or
+    // starts with ';' or '[', and a section name with ']'; a value that the
+    // reader would change (blanks around it, enclosing quotes) is written in
+    // double quotes, so that every value reads back as it was written.
     void writeString(std::string_view section, std::string_view key, std::string_view value);
     void deleteKey(std::string_view section, std::string_view key);
     void eraseSection(std::string_view section);
@@ -51,6 +55,9 @@ private:
     };
     bool findSection(std::string_view section, Location& where) const;
     bool findKey(const Location& where, std::string_view key, size_t& line) const;
+    void checkWritable(std::string_view section, std::string_view key,
+                       std::string_view value) const;
+    static std::string lineValue(std::string_view value);
     void changed();
     void save();
     std::string render() const;

@@ -85,6 +85,14 @@ TEST(LaunchArguments, TheOneArgumentOfTheParent) {
          32868,
          3,
          "/home/keiri/st14.xml"},
+        // A comma in a folder or file name belongs to the path.
+        {{"4194311,32868,3,/home/keiri/山田,太郎/st14,2024.xml"},
+         false,
+         true,
+         4194311,
+         32868,
+         3,
+         "/home/keiri/山田,太郎/st14,2024.xml"},
         {{"4194311,32868,3"}, false, true, 4194311, 32868, 3, ""},  // three values: no file
         {{"-2,1,2,f"}, false, true, 0xFFFFFFFEu, 1, 2, "f"},        // a signed handle
         {{"4194311,32868,3,/a b.xml", "extra"}, true, false, 0, 0, 0, ""},

@@ -55,6 +55,49 @@ TEST(IniFile, WritesKeepOtherLinesAndStoreCodePage932) {
     EXPECT_EQ(again.readString("LOCAL", "USER"), "運用");
 }
 
+// Whatever a caller writes reads back as it was written, or is refused: no
+// value, key or section may start a line of its own or hide another key.
+TEST(IniFile, EveryValueWrittenReadsBackAsWrittenOrIsRefused) {
+    TempDir dir;
+    dir.write("env.ini", "[LOCAL]\nHOSTNAME=old\nUSER=keiri\n");
+    struct Case {
+        const char* what;
+        std::string section, key, value;
+        const char* line;  // as written; nullptr: refused
+    } const cases[] = {
+        {"plain", "LOCAL", "HOSTNAME", "dbsrv", "HOSTNAME=dbsrv"},
+        {"blanks around", "LOCAL", "HOSTNAME", " dbsrv ", "HOSTNAME=\" dbsrv \""},
+        {"enclosing quotes", "LOCAL", "HOSTNAME", "\"dbsrv\"", "HOSTNAME=\"\"dbsrv\"\""},
+        {"single quotes", "LOCAL", "HOSTNAME", "'x'", "HOSTNAME=\"'x'\""},
+        {"one quote", "LOCAL", "HOSTNAME", "\"x", "HOSTNAME=\"x"},
+        {"a line break in the value", "LOCAL", "HOSTNAME", "a\nUSER=root", nullptr},
+        {"a carriage return", "LOCAL", "HOSTNAME", "a\r[DATABASE]", nullptr},
+        {"a line break in the key", "LOCAL", "A\nUSER", "root", nullptr},
+        {"a line break in the section", "LOCAL]\n[X", "A", "1", nullptr},
+        {"'=' in the key", "LOCAL", "USER=root", "x", nullptr},
+        {"a key that is a remark", "LOCAL", ";USER", "x", nullptr},
+        {"a key that is a section", "LOCAL", "[USER]", "x", nullptr},
+        {"no key", "LOCAL", " ", "x", nullptr},
+        {"']' in the section", "LOC]AL", "A", "1", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IniFile ini(dir.file("env.ini"));
+        const std::string before = dir.read("env.ini");
+        if (c.line == nullptr) {
+            EXPECT_THROW(ini.writeString(c.section, c.key, c.value), IniError);
+            EXPECT_EQ(dir.read("env.ini"), before);
+            continue;
+        }
+        ini.writeString(c.section, c.key, c.value);
+        EXPECT_NE(dir.read("env.ini").find(std::string("\n") + c.line + "\n"), std::string::npos)
+            << dir.read("env.ini");
+        const IniFile again(dir.file("env.ini"));
+        EXPECT_EQ(again.readString(c.section, c.key), c.value);
+        EXPECT_EQ(again.readString("LOCAL", "USER"), "keiri");
+    }
+}
+
 TEST(IniFile, UpdateWritesOnceAndCreatesTheFile) {
     TempDir dir;
     IniFile ini(dir.file("new.ini"));
