@@ -492,19 +492,34 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void TForm1::EndAfterFatalError() {
+    m_ending = true;
+    // Every event loop ends, the modal ones too; the close query runs when
+    // the main loop has returned.
+    QCoreApplication::exit(kNotCompleted);
+}
+
+void TForm1::EndAfterEscapedError() {
+    m_ending = true;
+}
+
 void TForm1::FormCloseQuery() {
     if (!m_dm) {
         return;
     }
     auto& sys = frameworkSettings().Sys;
     if (m_datasetConnected) {
-        if (!m_dm->IBDatabaseDAT().connected()) {
+        // After a fatal error the dataset is closed only where its
+        // connection still stands, and nothing goes to a share.
+        if (!m_ending && !m_dm->IBDatabaseDAT().connected()) {
             m_dm->fnAccDatConnected(sys.DbHostName, sys.CurrentDataPath, false);
         }
-        m_dm->fnAccDatClose(sys.CurrentDataPath, true, false);
+        if (m_dm->IBDatabaseDAT().connected()) {
+            m_dm->fnAccDatClose(sys.CurrentDataPath, true, false);
+        }
         m_datasetConnected = false;
         // A fetched shared dataset goes back to its share.
-        if (m_loggedOn) {
+        if (m_loggedOn && !m_ending) {
             SendSharedData();
         }
     }
@@ -514,7 +529,7 @@ void TForm1::FormCloseQuery() {
         }
         m_dm->DeleteLogonInfo();
         if (m_dm->IBDatabaseDEF().connected()) {
-            m_dm->IBDatabaseDEF().disconnect();
+            m_dm->IBDatabaseDEF().letGo();
         }
         m_loggedOn = false;
     }
@@ -528,7 +543,7 @@ void TForm1::notifyParent() {
     const platform::ParentWindow parent(m_arguments.parentWindow);
     parent.SetForegroundWindow();
     parent.EnableWindow(true);
-    parent.PostMessage(m_arguments.message, m_arguments.word, std::uint32_t(m_resultCode));
+    parent.PostMessage(m_arguments.message, m_arguments.word, std::uint32_t(ResultCode()));
 }
 
 }  // namespace rendo

@@ -6,6 +6,7 @@
 #include <QToolButton>
 #include <QWidget>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/TLaunchArguments.h"
@@ -52,7 +53,7 @@ public:
     // when the program must end (the message has been shown).
     bool Initialise(TDM* dm, const std::string& programFile);
 
-    int ResultCode() const { return m_resultCode; }
+    int ResultCode() const { return m_ending ? kNotCompleted : m_resultCode; }
     void SetResultCode(int code) { m_resultCode = code; }
     bool LoggedOn() const { return m_loggedOn; }
     bool DatasetConnected() const { return m_datasetConnected; }
@@ -73,6 +74,14 @@ public:
     // The close query: closes the dataset and logs the operator off. A
     // second call does nothing.
     void FormCloseQuery();
+    // The database can no longer be trusted (the reporter's fatal state):
+    // the wizard leaves every event loop and ends with "not completed"; its
+    // close query then closes the dataset where it can, sends nothing back
+    // and removes the logon record.
+    void EndAfterFatalError();
+    // An error left an event handler and ended the event loop: the same
+    // orderly end, "not completed".
+    void EndAfterEscapedError();
 
     // ---- pages and their checks ----
     // Leaving a page: the dataset acceptance on page2, the file check on
@@ -98,6 +107,8 @@ public:
     // marks it damaged; 1 no damage found, 0 damage.
     int VerifyDataset(const std::string& host, const std::string& folder, int quiet);
     bool Damaged() const { return m_damaged; }
+    // Whether the last verification of `folder` found it damaged.
+    bool FoundDamaged(const std::string& folder) const;
 
     // ---- the summary and the file ----
     // Fills the summary memo and settles the file in the export object.
@@ -154,8 +165,9 @@ private:
     bool m_firstShown = false;
     bool m_parentNotified = false;
     bool m_closingItself = false;
+    // Set when the wizard must end after an error it cannot recover from.
+    bool m_ending = false;
     std::unique_ptr<TSyotokuzeiGenkaDataExport> m_export;
-    std::string m_previousDataPath;
     std::string m_initMessage;
     std::string m_documents;
     std::string m_programFolder;  // where progress.avi lies
@@ -178,6 +190,9 @@ private:
     std::unique_ptr<TDataSentakuListCtl> m_dataList;
     std::unique_ptr<TDataInfomation> m_dataInfo;
     bool m_damaged = false;
+    // The folders whose last verification found damage: what may go back
+    // to a share is decided on the dataset's own verification.
+    std::set<std::string> m_damagedFolders;
     // The file is being written on the worker thread: the window cannot be
     // closed meanwhile (its close query would take the dataset away).
     bool m_working = false;

@@ -35,6 +35,11 @@ namespace {
 
 constexpr const char* kDataSelectionForm = "HmDataSenkaku";
 
+// How a folder is known in the record of verifications.
+std::string folderKey(std::string_view folder) {
+    return platform::toUpperAscii(platform::withoutTrailingDelimiter(folder));
+}
+
 // A question of the selection loop: OK opens the data selection again.
 bool askReselect(const std::string& question) {
     return showMessage(question, MsgType::Confirmation, MsgButtons::OkCancel) == MsgResult::Ok;
@@ -114,6 +119,10 @@ int TForm1::SelectAndConnect(int syoriType) {
         return 0;
     };
     for (;;) {
+        if (m_ending) {
+            // The wizard is ending after a fatal error: no further choice.
+            return giveUp();
+        }
         const std::string params = "SyoriType=" + std::to_string(syoriType) +
                                    "\rJyokenSet=1\rDataType=2\rCodeType=0\r" +
                                    "DataVerMajor=" + m_export->DataVerMajor;
@@ -217,6 +226,14 @@ int TForm1::ReceiveSharedData() {
         return 1;
     }
     if (received != 0 && received != 1) {
+        // Refused (damaged, received elsewhere, or local work kept): the
+        // selection opens again, and the user is told why first.
+        QStringList lines;
+        for (const std::string& line : dataList().LastRefusal()) {
+            lines.push_back(QString::fromStdString(line));
+        }
+        lines.push_back(QStringLiteral("共有データパス: ") + QString::fromStdString(sharePath));
+        TMessageBox2::ShowInformation(lines);
         return received;
     }
     TMessageBox2::ShowInformation(
@@ -232,7 +249,8 @@ int TForm1::SendSharedData() {
     if (settings.ProgramKind != 0 || settings.ConnectMode != 0 || sys.CurrentDataPath.empty()) {
         return 1;
     }
-    if (m_damaged) {
+    // Damage found in another dataset says nothing about this one.
+    if (FoundDamaged(sys.CurrentDataPath)) {
         return 0;
     }
     if (!settings.AutoShareTransfer) {
@@ -278,8 +296,13 @@ int TForm1::SendSharedData() {
     return result;
 }
 
+bool TForm1::FoundDamaged(const std::string& folder) const {
+    return m_damagedFolders.count(folderKey(folder)) > 0;
+}
+
 int TForm1::VerifyDataset(const std::string& host, const std::string& folder, int quiet) {
     m_damaged = false;
+    m_damagedFolders.erase(folderKey(folder));
     const auto& settings = frameworkSettings();
     const bool remote = !host.empty() && host != "127.0.0.1";
     const std::string database = platform::joinPath(folder, settings.DataFile);
@@ -288,6 +311,7 @@ int TForm1::VerifyDataset(const std::string& host, const std::string& folder, in
         return 1;
     }
     m_damaged = true;
+    m_damagedFolders.insert(folderKey(folder));
     if (quiet == 0) {
         showMessage(
             "データ検証の結果、このデータは破損している恐れがあります。\n"
@@ -295,22 +319,20 @@ int TForm1::VerifyDataset(const std::string& host, const std::string& folder, in
             "ご不明な点がございましたら、お問い合わせ先をご確認の上ご連絡下さい。",
             MsgType::Error);
     }
-    // Marking the damage is best effort: the verdict stands whatever happens here.
+    // Marking the damage is best effort: the verdict stands whatever happens
+    // here. The mark goes to the dataset's own row (its table, data place,
+    // group and record number), never to a row of the same number elsewhere.
     try {
         TOwnTransaction transaction(m_dm->IBTransactionDEF());
         transaction.begin();
         const TDataListKey key = m_dm->GetDataListRec(folder);
         if (key.Rec > 0) {
-            db::Query query(m_dm->IBDatabaseDEF(), m_dm->IBTransactionDEF());
-            if (key.RowNo == 0) {
-                query.setSql("UPDATE DATALIST SET DATA_STATUS=1 WHERE REC=:REC");
-            } else {
-                query.setSql(
-                    "UPDATE CHILD_DATALIST SET DATA_STATUS=1 WHERE REC=:REC AND ROWNO=:ROWNO");
-                query.param("ROWNO").setInt(key.RowNo);
-            }
-            query.param("REC").setInt(key.Rec);
-            query.execute();
+            TDataListRec row;
+            row.REC = key.Rec;
+            row.ROWNO = key.RowNo;
+            row.DATA_STATUS = 1;
+            dataList().SetDataPlace(settings.ServerDataPlace);
+            dataList().UpdateDataListColumns(row, {"DATA_STATUS"}, false);
         }
         transaction.commit();
         dataInfo().SetStatus(folder, TDataInfomation::kDamaged);

@@ -4,12 +4,14 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include "app/TForm1.h"
 #include "app/TWizardInterrupts.h"
 #include "controls/TMessageBox2.h"
+#include "data/AppTermination.h"
 #include "data/TDM.h"
 #include "dialogs/TDataSentakuBox.h"
 #include "dialogs/TDataStateWindow.h"
@@ -140,8 +142,22 @@ int TWizardApplication::Run(const std::vector<std::string>& arguments,
             form.move(place.topLeft());
         }
         form.show();
-        QApplication::exec();
-        // Ended without a close (a failed logon): the close query still runs.
+        // The database reporter's fatal state ends the wizard in order.
+        TerminationHandler previousHandler =
+            setTerminationHandler([&form] { form.EndAfterFatalError(); });
+        try {
+            QApplication::exec();
+        } catch (const std::exception& error) {
+            // The last guard: an error that left an event handler ends the
+            // wizard as "not completed", logged off and its parent told.
+            std::fprintf(stderr, "%s\n", error.what());
+            form.EndAfterEscapedError();
+        } catch (...) {
+            form.EndAfterEscapedError();
+        }
+        setTerminationHandler(std::move(previousHandler));
+        // Ended without a close (a failed logon, a fatal error): the close
+        // query still runs.
         form.FormCloseQuery();
         result = form.ResultCode();
     }

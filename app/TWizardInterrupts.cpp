@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "app/TForm1.h"
+#include "data/TDataRebuild.h"
 
 namespace rendo {
 
@@ -41,6 +42,12 @@ void TWizardInterrupts::interrupted() {
 }
 
 void TWizardInterrupts::closeWhenUnwound() {
+    // A rebuild finishes first: the dialogs' closing steps would use the
+    // connections its worker is restoring the dataset through.
+    if (TDataRebuild::Running()) {
+        QTimer::singleShot(kUnwindIntervalMs, this, &TWizardInterrupts::closeWhenUnwound);
+        return;
+    }
     // Inside a dialog's own event loop (the event loop level above the
     // application's): the dialog is rejected as if its cancel were pressed,
     // and the wizard closes once that loop has returned.

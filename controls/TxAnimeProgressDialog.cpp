@@ -238,8 +238,12 @@ void TxAnimeProgressDialog::ShowProgress(QWidget* owner) {
             place.moveCenter(over.center());
         }
         m_form->move(place.topLeft());
-        parent->setEnabled(false);
-        m_disabled = parent;
+        // Only a window this dialog disabled is enabled again when it
+        // closes; one disabled for another reason stays so.
+        if (parent->isEnabled()) {
+            parent->setEnabled(false);
+            m_disabled = parent;
+        }
         m_form->show();
     } else {
         m_form->setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -263,6 +267,7 @@ void TxAnimeProgressDialog::waitForPaint() {
 void TxAnimeProgressDialog::CloseProgress() {
     if (m_disabled) {
         m_disabled->setEnabled(true);
+        m_disabled = nullptr;
     }
     m_shown = false;
     if (m_form) {

@@ -137,8 +137,10 @@ public:
     bool fnGetAccInfo();
     // Writes the list name and the update lock into the dataset of a folder
     // (ACCDEF1 row 1), opening and closing it; an empty name keeps the
-    // dataset's own. The name is cut to 40 bytes and trimmed.
-    bool UpdateDataInfomation(std::string_view folder, std::string_view listName, int updateLock);
+    // dataset's own. The name is cut to 40 bytes and trimmed; `storedName`
+    // receives the name as stored, for every other place that keeps it.
+    bool UpdateDataInfomation(std::string_view folder, std::string_view listName, int updateLock,
+                              std::string* storedName = nullptr);
     // "major.minor1.minor2" of ACCVERSION row 1; "0.0.0" when there is none.
     std::string fnGetDataBaseVer();
     // The data version as every list, file and log writes it ("10.2.3").

@@ -564,8 +564,8 @@ int TDM::GetSiwakeCount(std::string_view scode) {
     return GetYukouSiwakeCount(scode) + GetUpDelSiwakeCount(scode);
 }
 
-bool TDM::UpdateDataInfomation(std::string_view folder, std::string_view listName,
-                               int updateLock) {
+bool TDM::UpdateDataInfomation(std::string_view folder, std::string_view listName, int updateLock,
+                               std::string* storedName) {
     const auto& settings = frameworkSettings();
     if (!fnAccDatConnected(settings.Sys.DbHostName, folder, false)) {
         return false;
@@ -597,6 +597,9 @@ bool TDM::UpdateDataInfomation(std::string_view folder, std::string_view listNam
                 q.param("DATALOCK").setInt(updateLock);
                 q.execute();
                 own.commit();
+                if (storedName != nullptr) {
+                    *storedName = name;
+                }
                 return true;
             });
     }

@@ -359,15 +359,22 @@ TDataListKey TDM::GetDataListRec(std::string_view folder) {
     return ReportedCall("TDM.GetDataListRec", {}, &own, TFailureEnd::Rollback, TDataListKey(), [&] {
         own.begin();
         db::Query q(m_databaseDEF, m_transactionDEF);
-        q.setSql(
-            "SELECT REC FROM DATALIST\n"
-            "WHERE (GROUPID=:GROUPID) AND (UPPER(PASNAME)=:PASNAME)");
+        // The row of the data place the dataset was chosen in.
+        const bool place = settings.ServerDataPlace > 0;
+        q.setSql(std::string("SELECT REC FROM ") + (place ? "DATALIST_EX" : "DATALIST") +
+                 "\nWHERE (GROUPID=:GROUPID) AND (UPPER(PASNAME)=:PASNAME)" +
+                 (place ? " AND (DATAPLACEREC=:DATAPLACEREC)" : "") + "\nORDER BY REC");
         q.param("GROUPID").setInt(settings.Sys.GroupId);
+        if (place) {
+            q.param("DATAPLACEREC").setInt(settings.ServerDataPlace);
+        }
         q.param("PASNAME").setString(platform::toUpperAscii(folder));
         TDataListKey key;
-        for (q.open(); !q.eof(); q.next()) {
+        q.open();
+        if (!q.eof()) {
             key.Rec = q.field("REC").asInt();
         }
+        q.close();
         own.commit();
         return key;
     });

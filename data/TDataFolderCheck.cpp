@@ -28,12 +28,11 @@ bool blankFolder(std::string_view folder) {
 TDataFolderCheck::TDataFolderCheck(TDM& dm, TDataInfomation& info) : m_dm(dm), m_info(info) {
     m_previousHook = m_dm.DataCheckHook;
     if (m_previousHook) {
-        m_dm.DataCheckHook = [previous = m_previousHook, found = m_damageFound](
+        m_dm.DataCheckHook = [previous = m_previousHook, last = m_last](
                                  const std::string& host, const std::string& folder, int quiet) {
+            *last = TVerification{folder, false};
             const int result = previous(host, folder, quiet);
-            if (result == 0) {
-                *found = true;
-            }
+            last->damaged = result == 0;
             return result;
         };
     }
@@ -106,9 +105,10 @@ int TDataFolderCheck::CheckFolder(std::string_view folder) {
     if (blankFolder(folder)) {
         return kRefused;
     }
+    *m_last = TVerification();
     const int status = DatasetState(folder, true, true);
     if (!Accepted(status)) {
-        return DamageFound() ? kDamaged : kRefused;
+        return DamageFound(folder) ? kDamaged : kRefused;
     }
     const std::string database = platform::joinPath(m_info.AccessPath(folder), settings.DataFile);
     if (settings.ConnectMode == 0) {
@@ -119,6 +119,12 @@ int TDataFolderCheck::CheckFolder(std::string_view folder) {
     }
     platform::showMessage(kNoDatasetHere, platform::MsgType::Warning);
     return kRefused;
+}
+
+bool TDataFolderCheck::DamageFound(std::string_view folder) const {
+    return m_last->damaged &&
+           platform::equalsIgnoreCase(platform::withoutTrailingDelimiter(m_last->folder),
+                                      platform::withoutTrailingDelimiter(folder));
 }
 
 bool TDataFolderCheck::RunDataCheck(std::string_view folder, bool quiet) {

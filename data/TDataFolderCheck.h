@@ -48,8 +48,10 @@ public:
     // The login code of an operator code (0 for none).
     static int LoginCode(int operatorCode);
 
-    // Whether the data-check hook found damage since this object was made.
-    bool DamageFound() const { return *m_damageFound; }
+    // Whether the last verification by the data-check hook was of `folder`
+    // and found it damaged. Every verification starts clean, so damage found
+    // in one dataset never marks another.
+    bool DamageFound(std::string_view folder) const;
     // Runs the data-check hook on a folder (forced); true when damage was found.
     bool RunDataCheck(std::string_view folder, bool quiet);
 
@@ -57,7 +59,12 @@ private:
     TDM& m_dm;
     TDataInfomation& m_info;
     TDataCheckHook m_previousHook;
-    std::shared_ptr<bool> m_damageFound = std::make_shared<bool>(false);
+    // The last verification: its folder and whether it found damage.
+    struct TVerification {
+        std::string folder;
+        bool damaged = false;
+    };
+    std::shared_ptr<TVerification> m_last = std::make_shared<TVerification>();
 };
 
 }  // namespace rendo

@@ -255,7 +255,13 @@ bool TDataInfomation::readServerState(TDM& dm, std::string_view host, std::strin
         rec.STATUS = kNeverOpened;
         return true;
     }
-    GetDataInfoRec(dm, rec);
+    try {
+        GetDataInfoRec(dm, rec);
+    } catch (...) {
+        // The error is the caller's; the dataset is not left open with it.
+        dm.fnAccDatClose(folder, false, false);
+        throw;
+    }
     dm.fnAccDatClose(folder, false, false);
     rec.STATUS =
         dm.AccDatInConnection(TDM::kDatasetDatabase, host, false, folder) ? kInUse : kClosed;
@@ -497,7 +503,11 @@ int TDataInfomation::CopyFromShare(std::string_view share, std::string_view loca
         // machine that was not sent back.
         if (!HasUnsentWork(local)) {
             std::string error;
-            TDatasetFiles::CopyWhole(sharePath, localPath, error);
+            if (TDatasetFiles::CopyWhole(sharePath, localPath, error)) {
+                // The copy carries the holder's "received" mark; here it is
+                // only a copy to look at, which the next receive may replace.
+                trySetShareStatus(local, kShareAtHome);
+            }
         }
         return -1;
     }
@@ -531,10 +541,14 @@ int TDataInfomation::CopyFromShare(std::string_view share, std::string_view loca
         return 0;
     }
     trySetStatus(local, kClosed);
-    if (!shareClosed || !trySetShareStatus(share, kShareReceived) ||
-        !trySetShareStatus(local, kShareReceived)) {
-        // The share cannot say that it was received: the copy must not be
-        // worked on as if it had been.
+    const bool shareMarked = shareClosed && trySetShareStatus(share, kShareReceived);
+    if (!shareMarked || !trySetShareStatus(local, kShareReceived)) {
+        // The share cannot say that it was received, or the copy cannot: the
+        // copy must not be worked on as if it had been, and the share is at
+        // home again when this receive marked it.
+        if (shareMarked) {
+            trySetShareStatus(share, kShareAtHome);
+        }
         trySetShareStatus(local, kShareAtHome);
         if (!quiet) {
             ShowErrorDetails(kReceiveFailed, sharePath, platform::MsgType::Warning);

@@ -12,6 +12,7 @@
 #include "data/TDM.h"
 #include "data/TDataFolderCheck.h"
 #include "data/TDataInfomation.h"
+#include "data/TDataSentakuListCtl.h"
 #include "data/TDataStateBox.h"
 #include "data/TOwnTransaction.h"
 #include "db/Query.h"
@@ -103,21 +104,33 @@ private:
     std::deque<std::function<void()>> m_jobs;
 };
 
+std::atomic<int> g_running = 0;
+
+// Counts a running rebuild for TDataRebuild::Running.
+class TRunningRebuild {
+public:
+    TRunningRebuild() { ++g_running; }
+    ~TRunningRebuild() { --g_running; }
+    TRunningRebuild(const TRunningRebuild&) = delete;
+    TRunningRebuild& operator=(const TRunningRebuild&) = delete;
+};
+
 }  // namespace
 
-bool TDataRebuild::setLock(int rec, int lock) {
-    TOwnTransaction own(m_dm.IBTransactionDEF());
-    return ReportedCall("TDataSyosaiInfoBox.DataRebuild", {}, &own, TFailureEnd::Rollback, false,
-                        [&] {
-                            own.begin();
-                            db::Query q(m_dm.IBDatabaseDEF(), m_dm.IBTransactionDEF());
-                            q.setSql("UPDATE DATALIST SET DATALOCK=:DATALOCK\nWHERE REC=:REC");
-                            q.param("DATALOCK").setInt(lock);
-                            q.param("REC").setInt(rec);
-                            q.execute();
-                            own.commit();
-                            return true;
-                        });
+bool TDataRebuild::Running() {
+    return g_running > 0;
+}
+
+bool TDataRebuild::setLock(const TDataListRec& row, int lock) {
+    // The lock goes to the dataset's own row: its table and data place, its
+    // group and record number (a child by its ROWNO), and nothing else of
+    // the row is written.
+    TDataSentakuListCtl list(m_dm, frameworkSettings().ConnectMode);
+    list.SetDataPlace(frameworkSettings().ServerDataPlace);
+    TDataListRec locked = row;
+    locked.DATALOCK = lock;
+    return ReportedCall("TDataSyosaiInfoBox.DataRebuild", {}, nullptr, TFailureEnd::Rollback, false,
+                        [&] { return list.UpdateDataListColumns(locked, {"DATALOCK"}, false); });
 }
 
 bool TDataRebuild::runWorker(const std::string& backupFile, const std::string& databaseFile,
@@ -167,6 +180,7 @@ bool TDataRebuild::runWorker(const std::string& backupFile, const std::string& d
 }
 
 bool TDataRebuild::Run(const TDataListRec& row, std::string_view folder) {
+    const TRunningRebuild running;
     const auto& settings = frameworkSettings();
     const int mode = settings.ConnectMode;
     m_restored = false;
@@ -181,7 +195,7 @@ bool TDataRebuild::Run(const TDataListRec& row, std::string_view folder) {
     // Client/server: the dataset is locked for the operator while it is rebuilt.
     const bool lockHere = mode == 1 && row.DATALOCK == 0 && row.REC > 0;
     if (lockHere) {
-        setLock(row.REC, TDataFolderCheck::LoginCode(settings.Sys.OperatorCode));
+        setLock(row, TDataFolderCheck::LoginCode(settings.Sys.OperatorCode));
     }
     if (m_dm.IBDatabaseDAT().connected()) {
         m_dm.fnAccDatClose(folder, false, false);
@@ -226,7 +240,7 @@ bool TDataRebuild::Run(const TDataListRec& row, std::string_view folder) {
         m_dm.OpFileDelete(backupFile, mode);
     }
     if (lockHere) {
-        setLock(row.REC, 0);
+        setLock(row, 0);
     }
     return rebuilt;
 }

@@ -36,9 +36,13 @@ public:
 
     // Whether the last Run had to put the safety copy back.
     bool Restored() const { return m_restored; }
+    // Whether a rebuild is running in this process: whoever would close the
+    // windows around it (a stop signal) waits until it has finished, since
+    // their closing steps use the connections the worker restores through.
+    static bool Running();
 
 private:
-    bool setLock(int rec, int lock);
+    bool setLock(const TDataListRec& row, int lock);
     bool runWorker(const std::string& backupFile, const std::string& databaseFile,
                    bool& unexpected);
 

@@ -40,6 +40,7 @@ constexpr const char* kShareDamagedText =
     "共有サーバー上のデータが破損しているため、共有データの取得を中止します。\n"
     "データのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さい。";
 constexpr const char* kShareInUse = "共有データは現在使用されています。";
+constexpr const char* kLocalWorkKept = "には、共有保管されていない変更が残っています。";
 
 // The list columns in the order every statement reads them.
 constexpr const char* kColumns =
@@ -127,37 +128,51 @@ void readRecord(const db::Query& q, TDataListRec& rec, bool child) {
     TDataSentakuListCtl::ApplyLocalPath(rec);
 }
 
+// Binds the record's values to the column parameters the statement has.
 void bindRecord(db::Query& q, const TDataListRec& rec) {
+    const auto text = [&q](const char* name, const std::string& value) {
+        if (q.hasParam(name)) {
+            q.param(name).setString(value);
+        }
+    };
+    const auto number = [&q](const char* name, int value) {
+        if (q.hasParam(name)) {
+            q.param(name).setInt(value);
+        }
+    };
     const auto date = [&q](const char* name, Date value) {
+        if (!q.hasParam(name)) {
+            return;
+        }
         if (isDateSet(value)) {
             q.param(name).setDate(value);
         } else {
             q.param(name).setNull();
         }
     };
-    q.param("PASNAME").setString(rec.PASNAME);
-    q.param("ENTTEXT").setString(rec.ENTTEXT);
-    q.param("SHOUGOU").setString(rec.SHOUGOU);
-    q.param("NETDRIVE").setInt(rec.NETDRIVE);
-    q.param("DATATYPE").setInt(rec.DATATYPE);
-    q.param("CODETYPE").setInt(rec.CODETYPE);
-    q.param("NENDO").setInt(rec.NENDO);
+    text("PASNAME", rec.PASNAME);
+    text("ENTTEXT", rec.ENTTEXT);
+    text("SHOUGOU", rec.SHOUGOU);
+    number("NETDRIVE", rec.NETDRIVE);
+    number("DATATYPE", rec.DATATYPE);
+    number("CODETYPE", rec.CODETYPE);
+    number("NENDO", rec.NENDO);
     date("KISHU", rec.KISHU);
     date("KIMATU", rec.KIMATU);
-    q.param("DATALOCK").setInt(rec.DATALOCK);
-    q.param("KYOYULOCK").setInt(rec.KYOYULOCK);
-    q.param("TANTOU").setInt(rec.TANTOU);
-    q.param("VER_MAJOR").setInt(rec.VER_MAJOR);
-    q.param("VER_MINOR1").setInt(rec.VER_MINOR1);
-    q.param("VER_MINOR2").setInt(rec.VER_MINOR2);
-    q.param("VER_TEXT").setString(rec.VER_TEXT);
-    q.param("UPDATE_LOCK").setInt(rec.UPDATE_LOCK);
-    q.param("GASSAN").setInt(rec.GASSAN);
-    q.param("DATACODE").setString(rec.DATACODE);
-    q.param("DATA_STATUS").setInt(rec.DATA_STATUS);
-    q.param("YOBI1").setString(rec.YOBI1);
-    q.param("YOBI2").setString(rec.YOBI2);
-    q.param("YOBI3").setString(rec.YOBI3);
+    number("DATALOCK", rec.DATALOCK);
+    number("KYOYULOCK", rec.KYOYULOCK);
+    number("TANTOU", rec.TANTOU);
+    number("VER_MAJOR", rec.VER_MAJOR);
+    number("VER_MINOR1", rec.VER_MINOR1);
+    number("VER_MINOR2", rec.VER_MINOR2);
+    text("VER_TEXT", rec.VER_TEXT);
+    number("UPDATE_LOCK", rec.UPDATE_LOCK);
+    number("GASSAN", rec.GASSAN);
+    text("DATACODE", rec.DATACODE);
+    number("DATA_STATUS", rec.DATA_STATUS);
+    text("YOBI1", rec.YOBI1);
+    text("YOBI2", rec.YOBI2);
+    text("YOBI3", rec.YOBI3);
 }
 
 // The ORDER BY of sort types 1 to 7 for named rows.
@@ -613,6 +628,47 @@ bool TDataSentakuListCtl::UpdateDataListRecord(TDataListRec& rec) {
            (rec.NETDRIVE != 1 || UpdateServerDataListRecord({}, rec));
 }
 
+bool TDataSentakuListCtl::UpdateDataListColumns(const TDataListRec& rec,
+                                                const std::vector<std::string_view>& columns,
+                                                bool report) {
+    std::string set;
+    for (const std::string_view column : columns) {
+        if (std::find(std::begin(kWriteColumns), std::end(kWriteColumns), column) ==
+            std::end(kWriteColumns)) {
+            return false;
+        }
+        set += (set.empty() ? "" : ",") + std::string(column) + "=:" + std::string(column);
+    }
+    if (rec.REC <= 0 || set.empty()) {
+        return false;
+    }
+    TOwnTransaction own(m_dm.IBTransactionDEF());
+    const auto write = [&] {
+        own.begin();
+        db::Query q(m_dm.IBDatabaseDEF(), m_dm.IBTransactionDEF());
+        q.setSql(isChild(rec) ? "UPDATE CHILD_DATALIST\nSET " + set +
+                                    "\nWHERE REC=:REC AND ROWNO=:ROWNO AND GROUPID=:GROUPID"
+                              : "UPDATE " + table() + "\nSET " + set +
+                                    "\nWHERE (REC=:REC) AND (GROUPID=:GROUPID)" + placeCondition());
+        bindGroup(q);
+        q.param("REC").setInt(rec.REC);
+        if (q.hasParam("ROWNO")) {
+            q.param("ROWNO").setInt(rec.ROWNO);
+        }
+        bindRecord(q, rec);
+        q.execute();
+        own.commit();
+        return true;
+    };
+    if (!report) {
+        return write();
+    }
+    return ReportedCall(isChild(rec) ? "TDataSentakuListCtl.UpdateDataListChildRecord"
+                                     : "TDataSentakuListCtl.UpdateDataListRecord",
+                        isChild(rec) ? kChildUpdateFailed : kListUpdateFailed, &own,
+                        TFailureEnd::Rollback, false, write);
+}
+
 bool TDataSentakuListCtl::DeleteDataListRecord(const TDataListRec& rec) {
     if (m_serverMode == 0 && isChild(rec)) {
         return DeleteDataListChildRecord(rec);
@@ -651,43 +707,61 @@ bool TDataSentakuListCtl::DeleteDataListRecord(const TDataListRec& rec) {
                 }
             }
             if (m_serverMode == 1) {
-                // The rows above the regular ones close their gaps; their
-                // children move with them.
-                std::vector<int> above;
-                q.setSql("SELECT REC FROM " + table() +
-                         "\nWHERE (REC>:REC) AND (GROUPID=:GROUPID)" + placeCondition() +
-                         "\nORDER BY REC");
-                bindGroup(q);
-                q.param("REC").setInt(regular);
-                for (q.open(); !q.eof(); q.next()) {
-                    above.push_back(q.field("REC").asInt());
-                }
-                for (std::size_t i = 0; i < above.size(); ++i) {
-                    const int newRec = regular + 1 + static_cast<int>(i);
-                    if (newRec == above[i]) {
-                        continue;
-                    }
-                    q.setSql("UPDATE " + table() +
-                             " SET REC=:NEWREC\nWHERE (REC=:OLDREC) AND (GROUPID=:GROUPID)" +
-                             placeCondition());
-                    bindGroup(q);
-                    q.param("NEWREC").setInt(newRec);
-                    q.param("OLDREC").setInt(above[i]);
-                    q.execute();
-                    if (m_dataPlace == 0) {
-                        q.setSql(
-                            "UPDATE CHILD_DATALIST SET REC=:NEWREC\n"
-                            "WHERE (REC=:OLDREC) AND (GROUPID=:GROUPID)");
-                        bindGroup(q);
-                        q.param("NEWREC").setInt(newRec);
-                        q.param("OLDREC").setInt(above[i]);
-                        q.execute();
-                    }
-                }
+                renumberAboveRegular(q);
             }
             own.commit();
             return true;
         });
+}
+
+// The rows above the regular ones close their gaps, from DataListCnt + 1
+// upward in REC order; their children move with them.
+void TDataSentakuListCtl::renumberAboveRegular(db::Query& q) {
+    const int regular = frameworkSettings().DataListCnt;
+    std::vector<int> above;
+    q.setSql("SELECT REC FROM " + table() + "\nWHERE (REC>:REC) AND (GROUPID=:GROUPID)" +
+             placeCondition() + "\nORDER BY REC");
+    bindGroup(q);
+    q.param("REC").setInt(regular);
+    for (q.open(); !q.eof(); q.next()) {
+        above.push_back(q.field("REC").asInt());
+    }
+    q.close();
+    for (std::size_t i = 0; i < above.size(); ++i) {
+        const int newRec = regular + 1 + static_cast<int>(i);
+        if (newRec == above[i]) {
+            continue;
+        }
+        q.setSql("UPDATE " + table() +
+                 " SET REC=:NEWREC\nWHERE (REC=:OLDREC) AND (GROUPID=:GROUPID)" + placeCondition());
+        bindGroup(q);
+        q.param("NEWREC").setInt(newRec);
+        q.param("OLDREC").setInt(above[i]);
+        q.execute();
+        if (m_dataPlace == 0) {
+            q.setSql(
+                "UPDATE CHILD_DATALIST SET REC=:NEWREC\n"
+                "WHERE (REC=:OLDREC) AND (GROUPID=:GROUPID)");
+            bindGroup(q);
+            q.param("NEWREC").setInt(newRec);
+            q.param("OLDREC").setInt(above[i]);
+            q.execute();
+        }
+    }
+}
+
+bool TDataSentakuListCtl::RenumberDataList(std::string_view context) {
+    if (m_serverMode != 1) {
+        return true;
+    }
+    TOwnTransaction own(m_dm.IBTransactionDEF());
+    return ReportedCall(context, kListUpdateFailed, &own, TFailureEnd::Rollback, false, [&] {
+        own.begin();
+        db::Query q(m_dm.IBDatabaseDEF(), m_dm.IBTransactionDEF());
+        renumberAboveRegular(q);
+        own.commit();
+        return true;
+    });
 }
 
 bool TDataSentakuListCtl::UpdateDataListChildRecord(TDataListRec& rec) {
@@ -1009,6 +1083,7 @@ void TDataSentakuListCtl::writeSharedChildren(TDataSentakuRec& rec, bool& damage
 }
 
 int TDataSentakuListCtl::ReceiveSharedData(TDataSentakuRec& rec, bool quiet) {
+    m_lastRefusal.clear();
     if (rec.PASNAME.empty() || rec.LocalPath.empty() || m_serverMode != 0) {
         return 0;
     }
@@ -1048,6 +1123,7 @@ int TDataSentakuListCtl::ReceiveSharedData(TDataSentakuRec& rec, bool quiet) {
     }
     if (damaged) {
         stateBox(share.OPCODE, share.OPERATOR, kShareDamagedText);
+        m_lastRefusal = platform::split(kShareDamagedText, '\n');
         return -1;
     }
 
@@ -1058,6 +1134,19 @@ int TDataSentakuListCtl::ReceiveSharedData(TDataSentakuRec& rec, bool quiet) {
     } else if (result == -1 && !info.LocalWorkKept()) {
         stateBox(share.SHARE_OPCODE, share.SHARE_OPERATOR,
                  share.STATUS == TDataInfomation::kDamaged ? kShareDamagedText : kShareInUse);
+    }
+    if (result == -1) {
+        if (info.LocalWorkKept()) {
+            m_lastRefusal = {"このコンピュータのデータ\"" + rec.LocalPath + "\"" + kLocalWorkKept};
+        } else if (share.STATUS == TDataInfomation::kDamaged) {
+            m_lastRefusal = platform::split(kShareDamagedText, '\n');
+        } else {
+            const std::string login = loginCodeText(share.SHARE_OPCODE);
+            m_lastRefusal = {kShareInUse};
+            if (!login.empty() || !share.SHARE_OPERATOR.empty()) {
+                m_lastRefusal.push_back("【オペレータ】" + login + " " + share.SHARE_OPERATOR);
+            }
+        }
     }
     if (result == 1) {
         rec.KYOYULOCK = 1;
@@ -1088,13 +1177,8 @@ int TDataSentakuListCtl::ReceiveSharedData(TDataSentakuRec& rec, bool quiet) {
             }
         }
     }
-    if (result == 0) {
-        try {
-            info.SetShareStatus(rec.PASNAME, TDataInfomation::kShareAtHome);
-        } catch (const std::exception&) {
-            // The share may be gone; nothing to put back then.
-        }
-    }
+    // A receive that did not take the share has put back what it marked on
+    // it itself; a hold of another installation is never touched here.
     return result;
 }
 
@@ -1103,34 +1187,30 @@ int TDataSentakuListCtl::SendSharedData(TDataSentakuRec& rec, bool quiet) {
         return 0;
     }
     TDataInfomation info(m_serverMode, mounts());
+    // Only the children that this installation received in this hold go back
+    // (KYOYULOCK 1 on their rows): a child whose receive stopped or never
+    // began is still the share's, and a child that another installation
+    // holds is only a copy to look at here. The share's child folders are
+    // never deleted: a folder without a local copy may hold the only copy.
+    // The children go before the parent, so that a child that cannot go
+    // keeps the whole held here and is sent with the next send.
+    for (TDataListRec& child : rec.Children) {
+        if (child.KYOYULOCK != 1 ||
+            !platform::fileExists(platform::joinPath(info.AccessPath(child.LocalPath),
+                                                     frameworkSettings().DataFile))) {
+            continue;
+        }
+        if (info.CopyToShare(child.PASNAME, child.LocalPath, quiet) != 1) {
+            return 0;
+        }
+        child.KYOYULOCK = 0;
+        UpdateDataListChildRecord(child);
+    }
     if (info.CopyToShare(rec.PASNAME, rec.LocalPath, quiet) != 1) {
         return 0;
     }
     rec.KYOYULOCK = 0;
     UpdateDataListRecord(rec);
-    if (!isConsolidationParent(rec)) {
-        return 1;
-    }
-    // The children go first; only then do the share's child folders that
-    // have no local copy any more go, so that a failure loses nothing.
-    std::vector<std::string> sent;
-    for (TDataListRec& child : rec.Children) {
-        if (!platform::fileExists(platform::joinPath(info.AccessPath(child.LocalPath),
-                                                     frameworkSettings().DataFile))) {
-            continue;
-        }
-        const bool ok = info.CopyToShare(child.PASNAME, child.LocalPath, quiet) == 1;
-        child.KYOYULOCK = ok ? rec.KYOYULOCK : 1;
-        UpdateDataListChildRecord(child);
-        sent.push_back(
-            platform::extractFileName(platform::withoutTrailingDelimiter(child.PASNAME)));
-    }
-    const std::string shareParent = info.AccessPath(rec.PASNAME);
-    for (const std::string& name : datasetSubfolders(shareParent)) {
-        if (std::find(sent.begin(), sent.end(), name) == sent.end()) {
-            TDatasetFiles::RemoveFolder(platform::joinPath(shareParent, name));
-        }
-    }
     return 1;
 }
 

@@ -71,7 +71,17 @@ public:
     bool GetDataListRecord(int keyKind, TDataListRec& rec, bool report);
     bool InsertDataListRecord(const TDataListRec& rec);
     bool UpdateDataListRecord(TDataListRec& rec);
+    // Writes only `columns` (list columns other than REC and GROUPID) of the
+    // dataset's own row: a parent by its table, GROUPID and REC (and data
+    // place), a child by REC, ROWNO and GROUPID; the rest of the row stays
+    // as whoever wrote it last left it. Without `report` a database error
+    // passes to the caller. False for an unknown column or no REC.
+    bool UpdateDataListColumns(const TDataListRec& rec,
+                               const std::vector<std::string_view>& columns, bool report = true);
     bool DeleteDataListRecord(const TDataListRec& rec);
+    // Client/server: the rows above the regular ones (DataListCnt) are
+    // numbered again without gaps. Failures are reported under `context`.
+    bool RenumberDataList(std::string_view context);
     bool GetDataListChildRecord(TDataListRec& rec);
     bool UpdateDataListChildRecord(TDataListRec& rec);
     bool DeleteDataListChildRecord(const TDataListRec& rec);
@@ -93,6 +103,9 @@ public:
     // 1 received, 0 not received, -1 refused (damaged, in use elsewhere, or
     // local work kept).
     int ReceiveSharedData(TDataSentakuRec& rec, bool quiet);
+    // Why the last ReceiveSharedData refused (-1), one line per text; a
+    // quiet caller shows it where it can.
+    const std::vector<std::string>& LastRefusal() const { return m_lastRefusal; }
     // 1 sent, 0 not sent.
     int SendSharedData(TDataSentakuRec& rec, bool quiet);
 
@@ -113,6 +126,7 @@ private:
     bool readChildren(TDataSentakuRec& rec);
     bool findLocal(std::string_view path, TDataListRec& rec);
     bool getByKey(TDataListRec& rec);
+    void renumberAboveRegular(db::Query& q);
     void writeSharedChildren(TDataSentakuRec& rec, bool& damaged);
     const platform::MountTable& mounts();
 
@@ -122,6 +136,7 @@ private:
     int m_dataPlace = 0;
     Filters m_filters;
     std::vector<TDataSentakuRec> m_entries;
+    std::vector<std::string> m_lastRefusal;
     std::optional<platform::MountTable> m_mounts;
 };
 

@@ -17,8 +17,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "data/DbErrorReport.h"
 #include "data/TDM.h"
 #include "data/TRegValue.h"
+#include "db/FbError.h"
 #include "dialogs/TDataSentakuGridModel.h"
 #include "dialogs/TProcessLauncher.h"
 #include "platform/FrameworkSettings.h"
@@ -32,6 +34,7 @@ using platform::frameworkSettings;
 
 namespace {
 
+constexpr const char* kActionFailed = "基本情報の取得に失敗しました。";
 constexpr const char* kTypeOutOfRange = "処理タイプに範囲外の値が設定されました。";
 constexpr const char* kStoredOnShare =
     "このデータは共有サーバーに保管されています。\n共有取得を実行してから選択して下さい。";
@@ -208,7 +211,10 @@ void TDataSentakuBox::build() {
     ESC->setToolTip(QStringLiteral("データを選択せずに閉じます。"));
     keys->addWidget(ESC);
     for (int n = 1; n <= 8; ++n) {
-        auto* key = new QPushButton(QStringLiteral("F%1:").arg(n), this);
+        const QString name = n == 1   ? QStringLiteral("ヘルプ")
+                             : n == 8 ? QStringLiteral("印刷")
+                                      : QString();
+        auto* key = new QPushButton(QStringLiteral("F%1:").arg(n) + name, this);
         key->setObjectName(QStringLiteral("F%1").arg(n));
         key->setEnabled(false);
         key->setFocusPolicy(Qt::NoFocus);
@@ -231,18 +237,19 @@ void TDataSentakuBox::build() {
     connect(IncSerchTimer, &QTimer::timeout, this, [this] { finishSearch(); });
 
     connect(ESC, &QPushButton::clicked, this, [this] { done(2); });
-    connect(F12, &QPushButton::clicked, this, [this] { select(); });
+    connect(F12, &QPushButton::clicked, this, [this] { guarded("Select", [this] { select(); }); });
     auto* f12 = new QShortcut(QKeySequence(Qt::Key_F12), this);
-    connect(f12, &QShortcut::activated, this, [this] { select(); });
-    connect(PerfectGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex&) { select(); });
+    connect(f12, &QShortcut::activated, this, [this] { guarded("Select", [this] { select(); }); });
+    connect(PerfectGrid1, &QTableView::doubleClicked, this,
+            [this](const QModelIndex&) { guarded("Select", [this] { select(); }); });
     connect(PerfectGrid1, &QTableView::clicked, this, [this](const QModelIndex& index) {
         if (index.column() == TDataSentakuGridModel::colLockIcon &&
             frameworkSettings().ConnectMode == 1) {
-            lockClicked(index.row());
+            guarded("DataLock", [this, row = index.row()] { lockClicked(row); });
         }
     });
     connect(PerfectGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int column) { sortBy(column); });
+            [this](int column) { guarded("Sort", [this, column] { sortBy(column); }); });
     connect(PerfectGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { rowChanged(); });
     connect(cboxKyoyuDataAuto, &QCheckBox::toggled, this, [this](bool on) {
@@ -256,16 +263,38 @@ void TDataSentakuBox::build() {
             loadList();
         }
     });
-    connect(btnKyoyuDataDown, &QToolButton::clicked, this, [this] { receiveShared(); });
-    connect(btnKyoyuDataUp, &QToolButton::clicked, this, [this] { sendShared(); });
-    connect(btnDataInfo, &QToolButton::clicked, this, [this] { showInfo(); });
-    connect(btnListUpdate, &QToolButton::clicked, this, [this] { refreshList(); });
+    connect(btnKyoyuDataDown, &QToolButton::clicked, this,
+            [this] { guarded("KyoyuDataDown", [this] { receiveShared(); }); });
+    connect(btnKyoyuDataUp, &QToolButton::clicked, this,
+            [this] { guarded("KyoyuDataUp", [this] { sendShared(); }); });
+    connect(btnDataInfo, &QToolButton::clicked, this,
+            [this] { guarded("DataInfo", [this] { showInfo(); }); });
+    connect(btnListUpdate, &QToolButton::clicked, this,
+            [this] { guarded("DataListRefresh", [this] { refreshList(); }); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && isAncestorOf(now)) {
             HintArea->setPlainText(now->toolTip());
         }
     });
     m_list.SetDataPlace(frameworkSettings().ServerDataPlace);
+}
+
+void TDataSentakuBox::guarded(const char* action, const std::function<void()>& body) {
+    // An error that a step lets through (a dataset whose tables are not the
+    // ones this program knows) ends the action, never the dialog: it is
+    // reported, and the dialog stays as usable as it was.
+    const std::string context = std::string("TDataSentakuBox.") + action;
+    try {
+        body();
+    } catch (const db::FbError& error) {
+        ReportDbError(error, context, kActionFailed, true);
+    } catch (const std::exception& error) {
+        ShowErrorDetails(kActionFailed, error.what(), platform::MsgType::Error);
+    }
+    m_listResponsive = true;
+    if (isVisible()) {
+        updateKeys();
+    }
 }
 
 void TDataSentakuBox::SetParams(const std::vector<std::string>& lines) {
@@ -476,11 +505,14 @@ void TDataSentakuBox::done(int result) {
     auto& settings = frameworkSettings();
     if (result != 1) {
         // Closing without a choice keeps the dataset that was current, when
-        // it still holds a dataset.
-        if (m_check.CheckFolder(m_previousPath) == TDataFolderCheck::kDataPresent) {
-            settings.Sys.CurrentDataPath = m_previousPath;
-            settings.Sys.SelectedListPath.clear();
-        }
+        // it still holds a dataset; a check that fails leaves the path as it
+        // was, and the dialog closes all the same.
+        guarded("FormClose", [&] {
+            if (m_check.CheckFolder(m_previousPath) == TDataFolderCheck::kDataPresent) {
+                settings.Sys.CurrentDataPath = m_previousPath;
+                settings.Sys.SelectedListPath.clear();
+            }
+        });
         result = 2;
     }
     IncSerchTimer->stop();

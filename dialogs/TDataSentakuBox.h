@@ -89,6 +89,10 @@ protected:
 
 private:
     void build();
+    // Runs an action of the dialog so that no error leaves it through the
+    // event loop: a database error is reported (context
+    // "TDataSentakuBox.<action>"), any other shown.
+    void guarded(const char* action, const std::function<void()>& body);
     void loadList();
     void setCurrentRow(int row);
     void rowChanged();
@@ -102,6 +106,9 @@ private:
     std::string checkedFolder(const TDataSentakuRec& rec) const;
 
     // Actions on the focused row.
+    // Reads the row afresh from the list into the grid; false (the grid
+    // reloaded when the number now names another folder) when it cannot.
+    bool rereadRow(int row);
     void lockClicked(int row);
     void receiveShared();
     void sendShared();

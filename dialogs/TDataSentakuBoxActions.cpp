@@ -36,6 +36,8 @@ namespace {
 constexpr const char* kBadFolder = "データフォルダパスが不正です。\n処理を中止します。";
 constexpr const char* kLockedByOther =
     "このデータは違うオペレータによりロックされているため解除は行えません。";
+constexpr const char* kLockedMeanwhile =
+    "このデータは違うオペレータによりロックされたため、ロックは行えません。";
 constexpr const char* kConfirmReceive = "共有データの取得を行います。よろしいですか？";
 constexpr const char* kConfirmSend = "共有データの保管を行います。よろしいですか？";
 constexpr const char* kAlreadyRegistered = "選択したフォルダには既にデータが登録されています。\n";
@@ -46,24 +48,40 @@ bool confirm(const char* text) {
     return platform::showMessage(text, MsgType::Confirmation, MsgButtons::YesNo) == MsgResult::Yes;
 }
 
-void markChildren(TDataSentakuRec& rec, int kyoyuLock) {
-    rec.KYOYULOCK = kyoyuLock;
-    for (TDataListRec& child : rec.Children) {
-        child.KYOYULOCK = kyoyuLock;
-    }
-}
-
 }  // namespace
+
+bool TDataSentakuBox::rereadRow(int row) {
+    TDataSentakuRec& rec = m_model->Row(row);
+    TDataListRec current = rec;
+    // Another operator or installation may have written the row since the
+    // list was loaded: what an action decides, it decides on the row as it
+    // is now.
+    if (!m_list.GetDataListRecord(0, current, true)) {
+        return false;
+    }
+    if (current.REC != rec.REC || !platform::equalsIgnoreCase(current.PASNAME, rec.PASNAME)) {
+        // The number now belongs to another folder: the grid is out of date.
+        loadList();
+        return false;
+    }
+    static_cast<TDataListRec&>(rec) = current;
+    m_model->RowChanged(row);
+    return true;
+}
 
 void TDataSentakuBox::lockClicked(int row) {
     if (row < 0 || row >= m_model->rowCount()) {
         return;
     }
-    TDataSentakuRec& rec = m_model->Row(row);
-    if (platform::trim(rec.PASNAME).empty()) {
+    if (platform::trim(m_model->Row(row).PASNAME).empty()) {
         platform::showMessage(kBadFolder, MsgType::Error);
         return;
     }
+    const int shownLock = m_model->Row(row).DATALOCK;
+    if (!rereadRow(row)) {
+        return;
+    }
+    TDataSentakuRec& rec = m_model->Row(row);
     TDataListRec copy = rec;
     const std::string folder = TDataSentakuListCtl::ApplyLocalPath(copy);
     TDataInfomationRec state;
@@ -74,29 +92,32 @@ void TDataSentakuBox::lockClicked(int row) {
     if (status != TDataInfomation::kClosed && status != TDataInfomation::kInUse &&
         status != TDataInfomation::kLocked) {
         TDataFolderCheck::ShowRefusedState(folder, state);
+        updateKeys();
         return;
     }
     const int me = TDataFolderCheck::LoginCode(frameworkSettings().Sys.OperatorCode);
     if (rec.DATALOCK == 0) {
         rec.DATALOCK = me;
-    } else if (status == TDataInfomation::kLocked) {
-        if (TDataFolderCheck::LoginCode(state.OPCODE) == me) {
-            rec.DATALOCK = 0;
-        } else {
+    } else if (status == TDataInfomation::kLocked &&
+               TDataFolderCheck::LoginCode(state.OPCODE) == me) {
+        rec.DATALOCK = 0;
+    } else {
+        if (status == TDataInfomation::kLocked) {
             TDataStateBoxRequest request;
             request.caption = "ロックデータの状態";
             request.lines = {
                 {"【データフォルダ】", folder},
                 {"【オペレータ】", std::to_string(TDataFolderCheck::LoginCode(state.OPCODE))},
                 {"【オペレータ名】", state.OPERATOR}};
-            request.text = kLockedByOther;
+            // A lock that appeared since the list was loaded is named as
+            // such: the click meant to lock, not to lift another's lock.
+            request.text = shownLock == 0 ? kLockedMeanwhile : kLockedByOther;
             ShowDataStateBox(request);
-            return;
         }
-    } else {
+        updateKeys();
         return;
     }
-    m_list.UpdateDataListRecord(rec);
+    m_list.UpdateDataListColumns(rec, {"DATALOCK"});
     m_model->RowChanged(row);
     updateKeys();
 }
@@ -104,6 +125,9 @@ void TDataSentakuBox::lockClicked(int row) {
 void TDataSentakuBox::receiveShared() {
     const int row = CurrentRow();
     if (row < 0 || !btnKyoyuDataDown->isEnabled()) {
+        return;
+    }
+    if (m_model->Row(row).NETDRIVE == 1 && !rereadRow(row)) {
         return;
     }
     TDataSentakuRec& rec = m_model->Row(row);
@@ -120,14 +144,11 @@ void TDataSentakuBox::receiveShared() {
         } catch (const std::exception& error) {
             platform::showMessage(error.what(), MsgType::Warning);
         }
+        // Any other result leaves the local folder's marks as they were: they
+        // protect work that was not sent back. The receive itself has put
+        // back what it marked on the share.
         if (result == 1) {
-            markChildren(rec, 1);
-        } else {
-            try {
-                m_info.SetShareStatus(rec.LocalPath, TDataInfomation::kShareAtHome);
-            } catch (const std::exception&) {
-                // A working folder that was never made has no state to put back.
-            }
+            rec.KYOYULOCK = 1;
         }
         m_model->RowChanged(row);
         updateKeys();
@@ -139,8 +160,9 @@ void TDataSentakuBox::receiveShared() {
         platform::showMessage(kAlreadyRegistered, MsgType::Information);
         return;
     }
-    hide();
-    TServerSentakuBox chooser(m_dm, m_info, m_dm.SysDef().ZenkaiDrive, nullptr);
+    // The chooser opens over the dialog: hiding a modal dialog would end
+    // its modal loop and close it without its closing steps.
+    TServerSentakuBox chooser(m_dm, m_info, m_dm.SysDef().ZenkaiDrive, this);
     if (chooser.exec() == QDialog::Accepted) {
         try {
             TProgressWindow progress(this, QStringLiteral("共有データ受信中"),
@@ -152,21 +174,15 @@ void TDataSentakuBox::receiveShared() {
             rec.ENTTEXT = chooser.ChosenName();
             rec.ShownName = rec.ENTTEXT;
             TDataSentakuListCtl::ApplyLocalPath(rec);
-            const int result = m_list.ReceiveSharedData(rec, false);
-            if (result == 0) {
-                try {
-                    m_info.SetShareStatus(rec.PASNAME, TDataInfomation::kShareAtHome);
-                } catch (const std::exception&) {
-                    // The share is out of reach; its state stays as it was.
-                }
-            }
+            m_list.ReceiveSharedData(rec, false);
             m_list.UpdateDataListRecord(rec);
         } catch (const std::exception& error) {
             platform::showMessage(error.what(), MsgType::Warning);
         }
         loadList();
     }
-    show();
+    raise();
+    activateWindow();
 }
 
 void TDataSentakuBox::sendShared() {
@@ -183,12 +199,17 @@ void TDataSentakuBox::sendShared() {
         updateKeys();
         return;
     }
-    if (rec.GASSAN == 1 || rec.GASSAN == 2) {
-        bool damaged = m_check.RunDataCheck(rec.LocalPath, true);
-        for (TDataListRec& child : rec.Children) {
-            TDataListRec local = child;
-            TDataSentakuListCtl::ApplyLocalPath(local);
-            damaged = damaged || child.DATA_STATUS == 1 || m_check.RunDataCheck(local.LocalPath, true);
+    // What goes back is decided on the list as it is now (which children
+    // this installation holds), not on the grid's copy of it.
+    TDataSentakuRec current;
+    if (m_list.PrepareShareRecord(rec.LocalPath, current) != 1) {
+        return;
+    }
+    if (current.GASSAN == 1 || current.GASSAN == 2) {
+        bool damaged = current.DATA_STATUS == 1 || m_check.RunDataCheck(current.LocalPath, true);
+        for (const TDataListRec& child : current.Children) {
+            damaged =
+                damaged || child.DATA_STATUS == 1 || m_check.RunDataCheck(child.LocalPath, true);
         }
         if (damaged) {
             TMessageBox2::ShowInformation(
@@ -204,17 +225,15 @@ void TDataSentakuBox::sendShared() {
     if (!confirm(kConfirmSend)) {
         return;
     }
-    int result = 0;
     try {
         TProgressWindow progress(this, QStringLiteral("共有データ送信中"),
                            QStringLiteral("共有データへ送信中…"), false);
-        result = m_list.SendSharedData(rec, false);
+        m_list.SendSharedData(current, false);
     } catch (const std::exception& error) {
         platform::showMessage(error.what(), MsgType::Warning);
     }
-    if (result == 1) {
-        markChildren(rec, 0);
-    }
+    rec.KYOYULOCK = current.KYOYULOCK;
+    rec.Children = current.Children;
     m_model->RowChanged(row);
     updateKeys();
 }
@@ -229,6 +248,12 @@ void TDataSentakuBox::refreshList() {
     }
     const auto& settings = frameworkSettings();
     const bool server = settings.ConnectMode == 1;
+    if (server) {
+        // The rows above the regular ones are numbered again first; the
+        // grid then lists them by their new numbers.
+        m_list.RenumberDataList("TDataSentakuBox.DataListRefresh");
+        loadList();
+    }
     m_listResponsive = false;
     {
         TProgressWindow progress(this, QStringLiteral("更新中"), QStringLiteral("データリストの更新中…"),
@@ -239,6 +264,16 @@ void TDataSentakuBox::refreshList() {
                 break;
             }
             TDataSentakuRec& rec = m_model->Row(row);
+            // Each row is taken as it is now, not as the grid loaded it.
+            TDataListRec current = rec;
+            if (!m_list.GetDataListRecord(0, current, true)) {
+                break;
+            }
+            if (current.REC != rec.REC ||
+                !platform::equalsIgnoreCase(current.PASNAME, rec.PASNAME)) {
+                continue;
+            }
+            static_cast<TDataListRec&>(rec) = current;
             if (rec.DATA_STATUS == 1) {
                 m_model->RowChanged(row);
                 continue;
@@ -297,7 +332,7 @@ void TDataSentakuBox::refreshList() {
                     }
                     TDataListRowUpdate::TakeState(rec, fromData);
                     m_list.UpdateDataListRecord(rec);
-                } else if (m_check.DamageFound()) {
+                } else if (m_check.DamageFound(rec.LocalPath)) {
                     rec.DATA_STATUS = 1;
                 }
             } else {
@@ -324,7 +359,7 @@ void TDataSentakuBox::showInfo() {
         return;
     }
     const int row = CurrentRow();
-    if (row < 0) {
+    if (row < 0 || !rereadRow(row)) {
         return;
     }
     const auto& settings = frameworkSettings();
@@ -340,21 +375,24 @@ void TDataSentakuBox::showInfo() {
         PrepareInfoBox(box);
     }
     const bool ok = box.exec() == QDialog::Accepted;
+    // Only what the user changed is written, onto the row as it is now.
+    std::vector<std::string_view> columns;
+    std::string storedName;
     if (ok) {
         TDataInfomationRec state;
         const int status = m_check.DatasetState(folder, false, false, state);
         if (TDataFolderCheck::Accepted(status) &&
-            m_dm.UpdateDataInfomation(folder, box.ListName(), box.UpdateLock())) {
-            state.DATALISTNAME = box.ListName();
+            m_dm.UpdateDataInfomation(folder, box.ListName(), box.UpdateLock(), &storedName)) {
+            // The name as the dataset stores it (cut to its 40 bytes) is the
+            // name everywhere.
+            state.DATALISTNAME = storedName;
             state.UPDATE_LOCK = box.UpdateLock();
             try {
                 m_info.WriteIniFile(folder, {}, state);
             } catch (const std::exception& error) {
                 platform::showMessage(error.what(), MsgType::Warning);
             }
-            rec.ENTTEXT = box.ListName();
-            rec.ShownName = rec.ENTTEXT;
-            rec.UPDATE_LOCK = box.UpdateLock();
+            columns.insert(columns.end(), {"ENTTEXT", "UPDATE_LOCK"});
         }
         if (box.ClearState()) {
             if (settings.ConnectMode == 0) {
@@ -364,14 +402,35 @@ void TDataSentakuBox::showInfo() {
                     platform::showMessage(error.what(), MsgType::Warning);
                 }
             }
-            rec.DATALOCK = 0;
+            columns.push_back("DATALOCK");
         }
     }
     if (box.ClearDamage()) {
-        rec.DATA_STATUS = 0;
+        columns.push_back("DATA_STATUS");
     }
-    if (ok || box.ClearDamage()) {
-        m_list.UpdateDataListRecord(rec);
+    if (columns.empty() || !rereadRow(row)) {
+        if (row < m_model->rowCount()) {
+            m_model->RowChanged(row);
+        }
+        updateKeys();
+        return;
+    }
+    TDataSentakuRec& now = m_model->Row(row);
+    for (const std::string_view column : columns) {
+        if (column == "ENTTEXT") {
+            now.ENTTEXT = storedName;
+            now.ShownName = storedName;
+        } else if (column == "UPDATE_LOCK") {
+            now.UPDATE_LOCK = box.UpdateLock();
+        } else if (column == "DATALOCK") {
+            now.DATALOCK = 0;
+        } else if (column == "DATA_STATUS") {
+            now.DATA_STATUS = 0;
+        }
+    }
+    m_list.UpdateDataListColumns(now, columns);
+    if (now.NETDRIVE == 1) {
+        m_list.UpdateServerDataListRecord({}, now);
     }
     m_model->RowChanged(row);
     updateKeys();

@@ -10,11 +10,13 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "data/DbErrorReport.h"
 #include "data/TDM.h"
 #include "data/TDataFolderCheck.h"
 #include "data/TDataInfomation.h"
 #include "data/TDataRebuild.h"
 #include "data/TDataSentakuListCtl.h"
+#include "db/FbError.h"
 #include "dialogs/TProgressWindow.h"
 #include "platform/FrameworkSettings.h"
 #include "platform/MessageDialog.h"
@@ -28,6 +30,7 @@ using platform::frameworkSettings;
 namespace {
 
 constexpr const char* kNotSet = "設定なし";
+constexpr const char* kInfoReadFailed = "基本情報の取得に失敗しました。";
 constexpr const char* kNoListName =
     "データリスト名が入力されていません。会社名を設定しますか？";
 constexpr const char* kOthersConnected =
@@ -204,7 +207,15 @@ void TDataSyosaiInfoBox::loadContents() {
     m_state = TDataInfomationRec();
     const std::string database = platform::joinPath(m_info.AccessPath(m_folder), settings.DataFile);
     if (m_dm.OpFileExists(database, settings.ConnectMode)) {
-        if (!m_info.ReadIniFile(m_dm, settings.Sys.DbHostName, m_folder, m_state)) {
+        try {
+            if (!m_info.ReadIniFile(m_dm, settings.Sys.DbHostName, m_folder, m_state)) {
+                m_state.STATUS = TDataInfomation::kNeverOpened;
+            }
+        } catch (const db::FbError& error) {
+            // A dataset whose tables are not the ones this program knows:
+            // reported, and shown as a dataset that cannot be changed here.
+            ReportDbError(error, "TDataSyosaiInfoBox.FormShow", kInfoReadFailed, true);
+            m_state = TDataInfomationRec();
             m_state.STATUS = TDataInfomation::kNeverOpened;
         }
     }

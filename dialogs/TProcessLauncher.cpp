@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QPointer>
 
 #include "dialogs/IProcessForm.h"
 #include "platform/MessageDialog.h"
@@ -86,8 +87,16 @@ int TProcessLauncher::LaunchProcess(const std::string& name, int mode, const std
     }
     std::vector<std::string> lines = ParamLines(params);
     lines.push_back("FormStyle=" + std::to_string(mode == 1 ? 2 : 0));
-    process->SetParams(lines);
-    return process->Execute(mode == 1);
+    // A form whose SetParams or Execute throws is freed before the error
+    // passes on: a failed launch leaves no form behind.
+    const QPointer<QObject> launched(form);
+    try {
+        process->SetParams(lines);
+        return process->Execute(mode == 1);
+    } catch (...) {
+        delete launched.data();
+        throw;
+    }
 }
 
 TProcessLaunchHook TProcessLauncher::Hook() {

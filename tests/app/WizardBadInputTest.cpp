@@ -8,14 +8,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
 #include "controls/TxWizard.h"
+#include "data/AppTermination.h"
+#include "data/DbErrorReport.h"
 #include "platform/IniFile.h"
 #include "tests/app/WizardRoad.h"
 #include "tests/support/FirebirdFixtures.h"
@@ -308,26 +312,43 @@ TEST_F(WizardDatasetTakenAway, ItsLockTakenByAnotherOperatorBeforeFinishing) {
 }
 
 // The verification installed as DataCheckHook: a dataset whose database is
-// damaged is reported (unless quiet), its row of the data list (a dataset's
-// own row, or a consolidated dataset's child row) and its information file
-// are marked damaged, and a damaged dataset is never sent back to a share.
+// damaged is reported (unless quiet), its own row of the data list (a
+// dataset's row, or a consolidated dataset's child row, never the row of the
+// same number in another group) and its information file are marked damaged.
+// A fetched shared dataset goes back to its share on its own verification:
+// damage found in another dataset keeps nothing here, damage found in it
+// keeps it here.
 TEST_F(WizardOwnInstallation, ADamagedDatasetIsReportedAndMarked) {
+    test::ScopedEnv mounts("RENDO_MOUNTINFO", m_own.mountInfoFile);
+    const std::string share = platform::joinPath(m_own.dataDir, "share/suzuki2024");
     const std::string child = platform::joinPath(folder(4), "0002");
     std::filesystem::create_directories(child);
     test::runSql(m_own.systemDatabase,
                  "INSERT INTO CHILD_DATALIST (REC, ROWNO, GROUPID, PASNAME, ENTTEXT) "
                  "SELECT REC, 2, GROUPID, '" +
-                     child + "', 'child' FROM DATALIST WHERE REC=4");
+                     child +
+                     "', 'child' FROM DATALIST WHERE REC=4;"
+                     "INSERT INTO DATALIST (REC, GROUPID, PASNAME, ENTTEXT) "
+                     "VALUES (7, 20000, '/elsewhere/7', 'other group');"
+                     "INSERT INTO CHILD_DATALIST (REC, ROWNO, GROUPID, PASNAME, ENTTEXT) "
+                     "VALUES (4, 2, 20000, '/elsewhere/4/2', 'other group');");
     for (const std::string& spoilt : {folder(7), child}) {
         platform::writeFileAtomically(platform::joinPath(spoilt, "hmacc.fdb"),
                                       std::string(16384, 'x'));
     }
+    const auto shareStatus = [&] {
+        return platform::IniFile(platform::joinPath(share, "hmacc.ini"))
+            .readString("DATASTS", "SHARE_STATUS");
+    };
     logOnWhenAsked("12", "tanto");
-    int healthy = -1, sent = -1;
+    int healthy = -1, fetched = -1, sentHealthy = -1, fetchedAgain = -1, found = -1,
+        sentDamaged = -1;
+    std::string heldWhileDamaged;
     std::vector<int> damaged;
     std::vector<bool> flagged;
     std::vector<std::vector<std::string>> shown;
     whenWizardShown([&](TForm1* form) {
+        auto& settings = platform::frameworkSettings();
         healthy = form->VerifyDataset("", folder(1), 0);
         for (const auto& [spoilt, quiet] : {std::pair{folder(7), 0}, std::pair{child, 1}}) {
             m_messages.clear();
@@ -335,10 +356,20 @@ TEST_F(WizardOwnInstallation, ADamagedDatasetIsReportedAndMarked) {
             flagged.push_back(form->Damaged());
             shown.push_back(m_messages.texts());
         }
-        platform::frameworkSettings().Sys.CurrentDataPath = folder(7);
-        platform::frameworkSettings().AutoShareTransfer = true;
-        sent = form->SendSharedData();
-        platform::frameworkSettings().Sys.CurrentDataPath.clear();
+        m_messages.clear();
+        settings.AutoShareTransfer = true;
+        settings.Sys.CurrentDataPath = folder(20);
+        fetched = form->ReceiveSharedData();
+        sentHealthy = form->SendSharedData();  // the last verification found damage elsewhere
+        settings.Sys.CurrentDataPath = folder(20);
+        fetchedAgain = form->ReceiveSharedData();
+        platform::writeFileAtomically(platform::joinPath(folder(20), "hmacc.fdb"),
+                                      std::string(16384, 'x'));
+        found = form->VerifyDataset("", folder(20), 1);
+        form->VerifyDataset("", folder(1), 1);  // a healthy one verified after it
+        sentDamaged = form->SendSharedData();
+        heldWhileDamaged = shareStatus();
+        settings.Sys.CurrentDataPath.clear();
         m_messages.answer(MsgResult::Yes);
         button(form, "btnCancel")->click();
     });
@@ -346,7 +377,15 @@ TEST_F(WizardOwnInstallation, ADamagedDatasetIsReportedAndMarked) {
     EXPECT_EQ(healthy, 1);
     EXPECT_EQ(damaged, (std::vector<int>{0, 0}));
     EXPECT_EQ(flagged, (std::vector<bool>{true, true}));
-    EXPECT_EQ(sent, 0) << "a damaged dataset is not sent back";
+    EXPECT_EQ(fetched, 1);
+    EXPECT_EQ(sentHealthy, 1) << "damage in another dataset keeps nothing from its share";
+    EXPECT_EQ(fetchedAgain, 1);
+    EXPECT_EQ(found, 0);
+    EXPECT_EQ(sentDamaged, 0) << "a damaged dataset is not sent back";
+    EXPECT_EQ(heldWhileDamaged, "2") << "still received here";
+    EXPECT_NE(platform::readFileBytes(platform::joinPath(share, "hmacc.fdb")).value_or("").size(),
+              16384u)
+        << "the share keeps its good files";
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(
         shown[0],
@@ -355,20 +394,121 @@ TEST_F(WizardOwnInstallation, ADamagedDatasetIsReportedAndMarked) {
             "データのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さい。\n"
             "ご不明な点がございましたら、お問い合わせ先をご確認の上ご連絡下さい。"});
     EXPECT_TRUE(shown[1].empty()) << "quiet";
+    EXPECT_EQ(test::querySql(m_own.systemDatabase,
+                             "SELECT LIST(R) FROM (SELECT REC || ':' || GROUPID || ':' || "
+                             "COALESCE(DATA_STATUS, 0) AS R FROM DATALIST WHERE REC IN (1, 4, 7) "
+                             "ORDER BY REC, GROUPID)"),
+              "1:10000:0,4:10000:0,7:10000:1,7:20000:0");
     EXPECT_EQ(
         test::querySql(m_own.systemDatabase,
-                       "SELECT LIST(R) FROM (SELECT REC || ':' || COALESCE(DATA_STATUS, 0) AS R "
-                       "FROM DATALIST WHERE REC IN (1, 4, 7) ORDER BY REC)"),
-        "1:0,4:0,7:1");
-    EXPECT_EQ(test::querySql(m_own.systemDatabase,
-                             "SELECT DATA_STATUS FROM CHILD_DATALIST WHERE REC=4 AND ROWNO=2"),
-              "1");
+                       "SELECT LIST(GROUPID || ':' || COALESCE(DATA_STATUS, 0)) FROM "
+                       "(SELECT * FROM CHILD_DATALIST WHERE REC=4 AND ROWNO=2 ORDER BY GROUPID)"),
+        "10000:1,20000:0");
     for (const std::string& spoilt : {folder(7), child}) {
         EXPECT_EQ(platform::IniFile(platform::joinPath(spoilt, "hmacc.ini"))
                       .readString("DATASTS", "STATUS"),
                   "10")
             << spoilt;
     }
+}
+
+// Ends a wizard that is still running after `ms` (a wizard that failed to
+// end itself), so that a fault shows as a failure and not as a hang.
+class TWizardDeadline {
+public:
+    explicit TWizardDeadline(int ms) {
+        QTimer::singleShot(ms, &m_context, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* form = qobject_cast<TForm1*>(w)) {
+                    m_expired = true;
+                    form->SetResultCode(TForm1::kCancelled);
+                    form->CloseWizard();
+                }
+            }
+        });
+    }
+    bool Expired() const { return m_expired; }
+
+private:
+    QObject m_context;
+    bool m_expired = false;
+};
+
+std::string logonRecords(const std::string& systemDatabase) {
+    return test::querySql(systemDatabase, "SELECT COUNT(*) FROM LOGONUSERLIST");
+}
+
+// The database reporter's fatal state (an internal consistency failure)
+// ends the wizard in order: the dataset closed, the logon record removed,
+// "not completed" for the parent.
+TEST_F(WizardOwnInstallation, AFatalDatabaseErrorEndsTheWizardInOrder) {
+    logOnWhenAsked("12", "tanto");
+    TScriptedSelection::choices = {folder(1)};
+    bool connected = false;
+    const TWizardDeadline deadline(5000);
+    whenWizardShown([&](TForm1* form) {
+        button(form, "Button2")->click();
+        button(form, "btnDataSentaku")->click();
+        connected = form->DatasetConnected();
+        m_messages.clear();
+        ReportDbError(DbErrorInfo(335544333, -901, "internal gds software consistency check"),
+                      "TDM.fnGetAccInfo", "基本情報の取得に失敗しました。", true);
+    });
+    const int result = run();
+    resetDbErrorState();
+    resetTermination();
+    EXPECT_FALSE(deadline.Expired()) << "the wizard kept running";
+    EXPECT_EQ(result, TForm1::kNotCompleted);
+    EXPECT_TRUE(connected);
+    ASSERT_FALSE(m_messages.texts().empty());
+    EXPECT_NE(
+        m_messages.texts()[0].find("[OK]ボタンを押すとアプリケーションの終了処理に入ります。"),
+        std::string::npos);
+    EXPECT_EQ(logonRecords(m_own.systemDatabase), "0");
+    EXPECT_EQ(infoStatus(1), "1") << "the dataset was closed";
+}
+
+// An error that leaves an event handler is caught around the event loop:
+// the wizard ends as "not completed" and removes its logon record.
+TEST_F(WizardOwnInstallation, AnErrorThatLeavesAnEventHandlerEndsTheWizardInOrder) {
+    logOnWhenAsked("12", "tanto");
+    whenWizardShown([&](TForm1*) { throw std::runtime_error("an error nobody caught"); });
+    int result = -1;
+    EXPECT_NO_THROW(result = run());
+    EXPECT_EQ(result, TForm1::kNotCompleted);
+    EXPECT_EQ(logonRecords(m_own.systemDatabase), "0");
+}
+
+// A quiet receive that is refused (the share is held by another
+// installation) says why before the selection opens again.
+TEST_F(WizardOwnInstallation, ARefusedReceiveSaysWhy) {
+    test::ScopedEnv mounts("RENDO_MOUNTINFO", m_own.mountInfoFile);
+    const std::string share = platform::joinPath(m_own.dataDir, "share/suzuki2024");
+    platform::IniFile held(platform::joinPath(share, "hmacc.ini"));
+    held.update([&] {
+        held.writeString("DATASTS", "SHARE_STATUS", "2");
+        held.writeString("DATASTS", "SHARE_OPCODE", "100000077");
+        held.writeString("DATASTS", "SHARE_OPERATOR", "別の担当");
+    });
+    logOnWhenAsked("12", "tanto");
+    TScriptedSelection::choices = {folder(20), ""};
+    std::vector<platform::MessageRequest> shown;
+    whenWizardShown([&](TForm1* form) {
+        platform::frameworkSettings().AutoShareTransfer = true;
+        button(form, "Button2")->click();
+        m_messages.clear();
+        button(form, "btnDataSentaku")->click();
+        shown = m_messages.shown();
+        m_messages.answer(MsgResult::Yes);
+        button(form, "btnCancel")->click();
+    });
+    EXPECT_EQ(run(), TForm1::kCancelled);
+    EXPECT_TRUE(TScriptedSelection::choices.empty()) << "the selection opened again";
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, "情報");
+    EXPECT_EQ(shown[0].text,
+              "共有データは現在使用されています。\n【オペレータ】77 別の担当\n"
+              "共有データパス: //rendo-sample/share/suzuki2024");
 }
 
 }  // namespace

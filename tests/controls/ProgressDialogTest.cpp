@@ -148,9 +148,14 @@ TEST(TxAnimeProgressDialog, ModelessWindowDisablesItsOwnerUntilClosed) {
     dialog.CloseProgress();
     EXPECT_EQ(dialog.Handle(), nullptr);
     EXPECT_TRUE(owner.window->isEnabled());
+    // A window disabled for another reason stays disabled: by a later call,
+    // and by a progress window shown over it.
     owner.window->setEnabled(false);
-    dialog.CloseProgress();  // a second call only enables the parent again
-    EXPECT_TRUE(owner.window->isEnabled());
+    dialog.CloseProgress();
+    EXPECT_FALSE(owner.window->isEnabled());
+    dialog.ShowProgress(owner.window.get());
+    dialog.CloseProgress();
+    EXPECT_FALSE(owner.window->isEnabled());
 }
 
 TEST(TxAnimeProgressDialog, WithoutOwnerItStaysOnTopAndDisablesNothing) {

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "data/TDM.h"
 #include "data/TDataInfomation.h"
 #include "data/TDataSentakuListCtl.h"
+#include "platform/AtomicFile.h"
 #include "platform/FrameworkSettings.h"
 #include "platform/IniFile.h"
 #include "platform/MountTable.h"
@@ -475,16 +478,246 @@ TEST_F(SharedData, AConsolidatedDatasetTravelsWithItsChildren) {
                        "(SELECT * FROM CHILD_DATALIST ORDER BY ROWNO)"),
               "1:10:1,2:10:1");
 
-    // A child that the share has and this machine no longer has goes with the send.
+    // Only the children received here go back; a child folder that appeared
+    // on the share meanwhile is the share's and stays.
     makeDataset(joinPath(m_share, "k3"), "子k3");
     runSql(joinPath(local(5), "k1/hmacc.fdb"), "UPDATE ACCDEF1 SET SHOUGOU='子k1（新）';");
     rec = prepared();
     ASSERT_EQ(m_list.SendSharedData(rec, true), 1);
     EXPECT_EQ(shougou(joinPath(m_share, "k1")), "子k1（新）");
-    EXPECT_FALSE(fs::exists(joinPath(m_share, "k3")));
+    EXPECT_EQ(shougou(joinPath(m_share, "k3")), "子k3");
     EXPECT_TRUE(fs::exists(joinPath(m_share, "k2/hmacc.fdb")));
+    EXPECT_EQ(info(joinPath(m_share, "k2"), "SHARE_STATUS"), 1);
     EXPECT_EQ(querySql(systemDb(), "SELECT LIST(KYOYULOCK) FROM CHILD_DATALIST"), "0,0");
     EXPECT_TRUE(messages().empty());
+}
+
+// A consolidated share of three children for the cases below.
+class ConsolidatedShare : public SharedData {
+protected:
+    void SetUp() override {
+        SharedData::SetUp();
+        runSql(systemDb(), "UPDATE DATALIST SET GASSAN=1 WHERE REC=5;");
+        for (const char* name : {"k1", "k2", "k3"}) {
+            makeDataset(child(name), std::string("子") + name);
+            writeInfo(child(name), 1, 1);
+        }
+    }
+    std::string child(const char* name) const { return joinPath(m_share, name); }
+    std::string localChild(const char* name) const { return joinPath(local(5), name); }
+    std::string childLocks() const {
+        return querySql(
+            systemDb(),
+            "SELECT LIST(KYOYULOCK) FROM (SELECT * FROM CHILD_DATALIST ORDER BY ROWNO)");
+    }
+};
+
+TEST_F(ConsolidatedShare, AReceiveThatStoppedAtTheSecondChildSendsBackOnlyTheFirst) {
+    // The second child cannot be read whole, as when the share goes away
+    // in the middle of the copy: the receive stops there.
+    fs::create_symlink(m_dir.file("vanished"), joinPath(child("k2"), "hmacc.zzz"));
+    TDataSentakuRec rec = prepared();
+    ASSERT_EQ(m_list.ReceiveSharedData(rec, true), 1);
+    EXPECT_EQ(childLocks(), "1,0,0");
+    EXPECT_FALSE(fs::exists(joinPath(localChild("k3"), "hmacc.fdb"))) << "never reached";
+
+    runSql(joinPath(localChild("k1"), "hmacc.fdb"), "UPDATE ACCDEF1 SET SHOUGOU='子k1（新）';");
+    rec = prepared();
+    ASSERT_EQ(m_list.SendSharedData(rec, true), 1);
+    EXPECT_EQ(shougou(child("k1")), "子k1（新）");
+    EXPECT_EQ(shougou(child("k2")), "子k2") << "the share's only copy stays";
+    EXPECT_EQ(shougou(child("k3")), "子k3") << "the share's only copy stays";
+    EXPECT_EQ(info(child("k1"), "SHARE_STATUS"), 1);
+    EXPECT_EQ(childLocks(), "0,0,0");
+}
+
+TEST_F(ConsolidatedShare, AChildHeldElsewhereIsNeverSentBackNorReleased) {
+    platform::IniFile held(joinPath(child("k2"), "hmacc.ini"));
+    held.update([&] {
+        held.writeString("DATASTS", "SHARE_STATUS", "2");
+        held.writeString("DATASTS", "SHARE_OPCODE", "100000077");
+        held.writeString("DATASTS", "SHARE_OPERATOR", "別の担当");
+    });
+    TDataSentakuRec rec = prepared();
+    ASSERT_EQ(m_list.ReceiveSharedData(rec, true), 1);
+    EXPECT_EQ(shougou(localChild("k2")), "子k2") << "a copy to look at";
+    EXPECT_EQ(childLocks(), "1,0,0");
+
+    // Whatever happens to the copy to look at, the share's child is the
+    // other installation's.
+    runSql(joinPath(localChild("k2"), "hmacc.fdb"), "UPDATE ACCDEF1 SET SHOUGOU='見ただけ';");
+    rec = prepared();
+    ASSERT_EQ(m_list.SendSharedData(rec, true), 1);
+    EXPECT_EQ(shougou(child("k2")), "子k2");
+    EXPECT_EQ(info(child("k2"), "SHARE_STATUS"), 2);
+    EXPECT_EQ(info(child("k2"), "SHARE_OPCODE"), 100000077);
+    EXPECT_EQ(shougou(child("k3")), "子k3");
+}
+
+TEST_F(ConsolidatedShare, AChildThatCannotGoBackKeepsTheWholeHeldHere) {
+    TDataSentakuRec rec = prepared();
+    ASSERT_EQ(m_list.ReceiveSharedData(rec, true), 1);
+    EXPECT_EQ(childLocks(), "1,1,1");
+    runSql(joinPath(localChild("k2"), "hmacc.fdb"), "UPDATE ACCDEF1 SET SHOUGOU='子k2（新）';");
+    const std::string broken = joinPath(localChild("k2"), "hmacc.zzz");
+    fs::create_symlink(m_dir.file("vanished"), broken);
+    rec = prepared();
+    EXPECT_EQ(m_list.SendSharedData(rec, true), 0);
+    EXPECT_EQ(kyoyuLock(), "1") << "the parent is still held here";
+    EXPECT_EQ(info(m_share, "SHARE_STATUS"), 2);
+    EXPECT_EQ(childLocks(), "0,1,1");
+
+    fs::remove(broken);
+    rec = prepared();
+    ASSERT_EQ(m_list.SendSharedData(rec, true), 1);
+    EXPECT_EQ(shougou(child("k2")), "子k2（新）");
+    EXPECT_EQ(childLocks(), "0,0,0");
+    EXPECT_EQ(kyoyuLock(), "0");
+}
+
+TEST_F(SharedData, AReceiveThatTookNothingLeavesAnotherInstallationsHold) {
+    // Received by another installation, and this machine cannot make its
+    // working folder: nothing was taken, so nothing is put back.
+    platform::IniFile held(joinPath(m_share, "hmacc.ini"));
+    held.update([&] {
+        held.writeString("DATASTS", "SHARE_STATUS", "2");
+        held.writeString("DATASTS", "SHARE_OPCODE", "100000077");
+        held.writeString("DATASTS", "SHARE_OPERATOR", "別の担当");
+    });
+    platform::makeFolder(frameworkSettings().Sys.SysDataDir);
+    platform::writeFileAtomically(local(5), "not a folder");
+    TDataSentakuRec rec = prepared();
+    EXPECT_EQ(m_list.ReceiveSharedData(rec, true), 0);
+    EXPECT_EQ(info(m_share, "SHARE_STATUS"), 2);
+    EXPECT_EQ(info(m_share, "SHARE_OPCODE"), 100000077);
+}
+
+// Two installations (two homes, each with its own system database and
+// working folders, another operator on another computer) share one folder:
+// a consolidated dataset goes out to one, is refused to the other while it is
+// out, comes back, goes out to the other and comes back again. Nobody's work
+// is lost on either side or on the share.
+class TwoInstallations : public SharedData {
+protected:
+    void SetUp() override {
+        SharedData::SetUp();
+        runSql(systemDb(), "UPDATE DATALIST SET GASSAN=1 WHERE REC=5;");
+        for (const char* name : {"k1", "k2"}) {
+            makeDataset(joinPath(m_share, name), std::string("子") + name);
+            writeInfo(joinPath(m_share, name), 1, 1);
+        }
+        asB();
+        test::copySystemDatabase(systemDb());
+        m_dmB = std::make_unique<TDM>();
+        ASSERT_TRUE(m_dmB->fnAccDefConnected());
+        runSql(systemDb(),
+               "INSERT INTO DATALIST (REC, GROUPID, PASNAME, ENTTEXT, NETDRIVE, GASSAN) VALUES "
+               "(3, 10000, '//fs/share/yamada', '山田（共有）', 1, 1);");
+        asA();
+    }
+    void asA() {
+        test::useStandAloneInstallation(m_dir);
+        ::setenv("HOME", m_dir.path().c_str(), 1);
+    }
+    void asB() {
+        test::useStandAloneInstallation(m_homeB);
+        ::setenv("HOME", m_homeB.path().c_str(), 1);
+        auto& s = frameworkSettings();
+        s.ComputerName = "PC-KEIRI02";
+        s.Sys.OperatorCode = 100000015;
+        s.Sys.LoginCode = 15;
+        s.Sys.OperatorName = "経理 花子";
+    }
+    // The working folder of this installation's row (A: 5, B: 3).
+    std::string here(int rec, const char* child = nullptr) const {
+        const std::string folder = local(rec);
+        return child ? joinPath(folder, child) : folder;
+    }
+    TDataSentakuRec prepare(TDataSentakuListCtl& list, int rec) {
+        TDataSentakuRec out;
+        EXPECT_EQ(list.PrepareShareRecord(here(rec), out), 1);
+        return out;
+    }
+    void write(const std::string& folder, const std::string& text) {
+        runSql(joinPath(folder, "hmacc.fdb"), "UPDATE ACCDEF1 SET SHOUGOU='" + text + "';");
+    }
+    std::string onShare(const char* child = nullptr) const {
+        return shougou(child ? joinPath(m_share, child) : m_share);
+    }
+
+    test::TempDir m_homeB;
+    std::unique_ptr<TDM> m_dmB;
+    std::string m_home = ::getenv("HOME") ? ::getenv("HOME") : "";
+    ~TwoInstallations() override {
+        m_dmB.reset();
+        ::setenv("HOME", m_home.c_str(), 1);
+    }
+};
+
+TEST_F(TwoInstallations, ReceiveWorkAndSendKeepEverySidesData) {
+    TDataSentakuListCtl a = list();
+    TDataSentakuListCtl b(*m_dmB, 0, false, mounts());
+
+    // A receives the whole and works on the parent and its first child.
+    TDataSentakuRec rec = prepare(a, 5);
+    ASSERT_EQ(a.ReceiveSharedData(rec, true), 1);
+    write(here(5), "Aの仕事");
+    write(here(5, "k1"), "Aのk1");
+
+    // B is refused while A holds it; what B does to its copy to look at
+    // never reaches the share, and B's row says that nothing is held there.
+    asB();
+    TDataSentakuRec recB = prepare(b, 3);
+    EXPECT_EQ(b.ReceiveSharedData(recB, true), -1);
+    ASSERT_FALSE(b.LastRefusal().empty());
+    EXPECT_EQ(b.LastRefusal()[0], "共有データは現在使用されています。");
+    write(here(3), "Bが見ただけ");
+    std::string sharePath;
+    int kyoyuLock = -1, netDrive = -1;
+    ASSERT_TRUE(b.ConvLocalPathToSharePath(here(3), sharePath, kyoyuLock, netDrive));
+    EXPECT_EQ(kyoyuLock, 0) << "B holds nothing: neither its wizard nor its dialog sends";
+    EXPECT_EQ(info(m_share, "SHARE_STATUS"), 2);
+    EXPECT_EQ(info(m_share, "SHARE_OPCODE"), 100000012);
+    EXPECT_EQ(onShare(), "山田商店");
+
+    // A sends back: the share has A's work.
+    asA();
+    rec = prepare(a, 5);
+    ASSERT_EQ(a.SendSharedData(rec, true), 1);
+    EXPECT_EQ(onShare(), "Aの仕事");
+    EXPECT_EQ(onShare("k1"), "Aのk1");
+    EXPECT_EQ(onShare("k2"), "子k2");
+
+    // B receives now, A's work with it, and works on the second child.
+    asB();
+    recB = prepare(b, 3);
+    ASSERT_EQ(b.ReceiveSharedData(recB, true), 1);
+    EXPECT_EQ(shougou(here(3)), "Aの仕事") << "B's copy to look at gave way to A's work";
+    EXPECT_EQ(shougou(here(3, "k1")), "Aのk1");
+    write(here(3, "k2"), "Bのk2");
+
+    // A may look but not take, and its sent work is still there to look at.
+    asA();
+    rec = prepare(a, 5);
+    EXPECT_EQ(a.ReceiveSharedData(rec, true), -1);
+    EXPECT_EQ(shougou(here(5)), "Aの仕事");
+
+    asB();
+    recB = prepare(b, 3);
+    ASSERT_EQ(b.SendSharedData(recB, true), 1);
+    EXPECT_EQ(info(m_share, "SHARE_STATUS"), 1);
+
+    // Both sides' work is on the share, and A takes all of it again.
+    EXPECT_EQ(onShare(), "Aの仕事");
+    EXPECT_EQ(onShare("k1"), "Aのk1");
+    EXPECT_EQ(onShare("k2"), "Bのk2");
+    asA();
+    rec = prepare(a, 5);
+    ASSERT_EQ(a.ReceiveSharedData(rec, true), 1);
+    EXPECT_EQ(shougou(here(5)), "Aの仕事");
+    EXPECT_EQ(shougou(here(5, "k1")), "Aのk1");
+    EXPECT_EQ(shougou(here(5, "k2")), "Bのk2");
+    EXPECT_EQ(querySql(systemDb(), "SELECT LIST(KYOYULOCK) FROM CHILD_DATALIST"), "1,1");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <unistd.h>
@@ -405,14 +406,54 @@ TEST_F(DataSentaku, ASharedDatasetIsReceivedAndSentBackByHand) {
     EXPECT_EQ(texts[1], "共有データの保管を行います。よろしいですか？");
 }
 
-TEST_F(DataSentaku, AnEmptyAreaTakesADatasetOfAShare) {
-    const char* params = "SyoriType=3";
+TEST_F(DataSentaku, ARefusedReceiveLeavesTheLocalWorksMarks) {
+    // Work on the local copy that was not sent back: kept by answering No,
+    // it stays protected, and the next receive asks again.
+    const std::string localDb = joinPath(folder(5), "hmacc.fdb");
+    test::copyDatasetDatabase(localDb);
+    test::fillIndividualDataset(localDb);
+    runSql(localDb, "UPDATE ACCDEF1 SET SHOUGOU='手元の変更';");
+    writeInfo(folder(5), 1, 0);
+    platform::IniFile local(joinPath(folder(5), "hmacc.ini"));
+    local.update([&] { local.writeString("DATASTS", "SHARE_STATUS", "2"); });
     launch(
         [&](TDataSentakuBox& box) {
+            focus(box, 5);
+            for (int pass = 0; pass < 2; ++pass) {
+                m_messages.answer(MsgResult::Yes);
+                m_messages.answer(MsgResult::No);
+                box.btnKyoyuDataDown->click();
+            }
+            box.ESC->click();
+        },
+        "SyoriType=3");
+    int asked = 0;
+    for (const std::string& text : messages()) {
+        asked += text.find("共有保管されていない変更が残っています") != std::string::npos;
+    }
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(querySql(localDb, "SELECT SHOUGOU FROM ACCDEF1"), "手元の変更");
+    EXPECT_EQ(platform::IniFile(joinPath(folder(5), "hmacc.ini"))
+                  .readInteger("DATASTS", "SHARE_STATUS", -1),
+              2);
+    EXPECT_EQ(platform::IniFile(joinPath(m_share, "hmacc.ini"))
+                  .readInteger("DATASTS", "SHARE_STATUS", -1),
+              1);
+}
+
+TEST_F(DataSentaku, AnEmptyAreaTakesADatasetOfAShare) {
+    const char* params = "SyoriType=3";
+    bool openUnderTheChooser = false;
+    const int result = launch(
+        [&](TDataSentakuBox& box) {
+            box.PerfectGrid1->horizontalHeader()->sectionClicked(1);
+            box.PerfectGrid1->horizontalHeader()->sectionClicked(1);  // コード descending
             focus(box, 7);
             ASSERT_TRUE(box.btnKyoyuDataDown->isEnabled());
             test::onNextModal([&](QWidget* window) {
                 EXPECT_EQ(window->windowTitle(), "共有データの選択");
+                // Hiding the dialog would end its modal loop: it stays open.
+                openUnderTheChooser = box.isVisible();
                 auto* grid = window->findChild<QTableWidget*>("grdShare");
                 ASSERT_NE(grid, nullptr);
                 ASSERT_EQ(grid->rowCount(), 1);
@@ -427,13 +468,79 @@ TEST_F(DataSentaku, AnEmptyAreaTakesADatasetOfAShare) {
             EXPECT_EQ(rec.NETDRIVE, 1);
             EXPECT_EQ(rec.PASNAME, "//fs/share/yamada");
             EXPECT_EQ(rec.KYOYULOCK, 1);
+            EXPECT_EQ(QApplication::activeModalWidget(), &box);
             box.ESC->click();
         },
         params);
+    EXPECT_TRUE(openUnderTheChooser) << "the dialog was hidden, which ends its modal loop";
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(querySql(systemDb(),
+                       "SELECT SORTCOL || '/' || SORTTYPE FROM KENSAKUJYOKEN "
+                       "WHERE OPCODE=100000012 AND LISTTYPE=0"),
+              "6/1")
+        << "the closing steps ran";
     EXPECT_EQ(m_dm->SysDef().ZenkaiDrive, "//fs/share/yamada");
     EXPECT_EQ(querySql(systemDb(), "SELECT PASNAME FROM DATALIST WHERE REC=7"),
               "//fs/share/yamada");
     EXPECT_TRUE(platform::fileExists(joinPath(folder(7), "hmacc.fdb")));
+}
+
+TEST_F(DataSentaku, DamageFoundInOneDatasetMarksNoOther) {
+    // While the dialog is open a verification finds row 4's dataset damaged;
+    // row 3's dataset is healthy and merely in use.
+    const std::string damagedFolder = folder(4);
+    m_dm->DataCheckHook = [&](const std::string&, const std::string& checked, int) {
+        return checked == damagedFolder ? 0 : 1;
+    };
+    writeInfo(datasetFolder(), 2, 100000015);
+    launch([&](TDataSentakuBox& box) {
+        EXPECT_EQ(m_dm->CallDataCheckHook({}, damagedFolder, 1, 1), 0);
+        focus(box, 3);
+        box.F12->click();
+        const auto& rec = box.Model()->Rows()[std::size_t(box.CurrentRow())];
+        EXPECT_EQ(rec.DATA_STATUS, 0) << "refused, not damaged";
+        EXPECT_TRUE(box.F12->isEnabled());
+        EXPECT_TRUE(box.isVisible());
+        box.ESC->click();
+    });
+    EXPECT_EQ(querySql(systemDb(), "SELECT COALESCE(DATA_STATUS, 0) FROM DATALIST WHERE REC=3"),
+              "0");
+}
+
+TEST_F(DataSentaku, TheDetailInformationAndTheRefreshWriteOnlyWhatTheyChange) {
+    // A name longer than the dataset's 40 bytes.
+    const QString longName = QStringLiteral("山田商店　二〇二三年分の確定申告用の控えのデータ");
+    launch([&](TDataSentakuBox& box) {
+        EXPECT_EQ(box.FKeys[0]->text(), "F1:ヘルプ");
+        EXPECT_EQ(box.FKeys[7]->text(), "F8:印刷");
+        focus(box, 3);
+        // Another installation writes the row while the list is shown.
+        runSql(systemDb(), "UPDATE DATALIST SET TANTOU=7, YOBI1='他の端末' WHERE REC=3;");
+        test::onNextModal([&](QWidget* window) {
+            auto* info = qobject_cast<TDataSyosaiInfoBox*>(window);
+            ASSERT_NE(info, nullptr);
+            info->txtListName->setText(longName);
+            info->btnOK->click();
+        });
+        box.btnDataInfo->click();
+        runSql(systemDb(), "UPDATE DATALIST SET YOBI2='更新の前' WHERE REC=3;");
+        m_messages.answer(MsgResult::Yes);
+        box.btnListUpdate->click();
+        const int row = rowOf(box, 3);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(box.Model()->Rows()[std::size_t(row)].ShownName,
+                  querySql(systemDb(), "SELECT ENTTEXT FROM DATALIST WHERE REC=3"));
+        box.ESC->click();
+    });
+    const std::string stored = querySql(datasetDb(), "SELECT ENTTEXT FROM ACCDEF1");
+    EXPECT_NE(stored, longName.toStdString());
+    EXPECT_TRUE(longName.startsWith(QString::fromStdString(stored)));
+    EXPECT_EQ(querySql(systemDb(), "SELECT ENTTEXT FROM DATALIST WHERE REC=3"), stored);
+    EXPECT_EQ(platform::IniFile(joinPath(datasetFolder(), "hmacc.ini"))
+                  .readString("DATAINFO", "DATALISTNAME", ""),
+              stored);
+    EXPECT_EQ(querySql(systemDb(), "SELECT YOBI1 || '/' || YOBI2 FROM DATALIST WHERE REC=3"),
+              "他の端末/更新の前");
 }
 
 TEST_F(DataSentaku, RefreshEmptiesTheRowOfAVanishedDataset) {
@@ -663,6 +770,124 @@ TEST_F(DataSentakuServer, ALockKeepsEverybodyOutAndOnlyItsOperatorLiftsIt) {
     EXPECT_EQ(result, 1);
     EXPECT_EQ(frameworkSettings().Sys.CurrentDataPath, datasetFolder());
     EXPECT_EQ(querySql(remote(systemDb()), "SELECT DATALOCK FROM DATALIST WHERE REC=1"), "0");
+}
+
+TEST_F(DataSentakuServer, ALockTakenMeanwhileIsNamedAndNotTakenOver) {
+    launch([&](TDataSentakuBox& box) {
+        // Operator 15 locks and renames the dataset after the list was loaded.
+        runSql(remote(systemDb()),
+               "UPDATE DATALIST SET DATALOCK=15, ENTTEXT='花子の名前' WHERE REC=1;");
+        clickLock(box);
+        EXPECT_EQ(box.Model()->Rows()[0].DATALOCK, 15);
+        EXPECT_EQ(box.Model()->Rows()[0].ShownName, "花子の名前");
+        box.ESC->click();
+    });
+    EXPECT_EQ(
+        querySql(remote(systemDb()), "SELECT DATALOCK || '/' || ENTTEXT FROM DATALIST WHERE REC=1"),
+        "15/花子の名前");
+    ASSERT_FALSE(m_messages.shown().empty());
+    EXPECT_EQ(m_messages.shown()[0].caption, "ロックデータの状態");
+    EXPECT_NE(m_messages.shown()[0].text.find("経理 花子"), std::string::npos);
+    EXPECT_NE(m_messages.shown()[0].text.find("ロックされたため、ロックは行えません。"),
+              std::string::npos);
+
+    // Lifted meanwhile by its operator: the click locks it for this one, and
+    // writes nothing else of the row.
+    runSql(remote(systemDb()), "UPDATE DATALIST SET DATALOCK=0 WHERE REC=1;");
+    launch([&](TDataSentakuBox& box) {
+        runSql(remote(systemDb()), "UPDATE DATALIST SET ENTTEXT='また変えた' WHERE REC=1;");
+        clickLock(box);
+        EXPECT_EQ(box.Model()->Rows()[0].DATALOCK, 12);
+        box.ESC->click();
+    });
+    EXPECT_EQ(
+        querySql(remote(systemDb()), "SELECT DATALOCK || '/' || ENTTEXT FROM DATALIST WHERE REC=1"),
+        "12/また変えた");
+}
+
+// A dataset whose tables are not the ones this program knows (its version
+// table is gone): every action that reads its information reports the
+// database error and the dialog stays usable.
+TEST_F(DataSentakuServer, ADatasetWithUnknownTablesLeavesTheDialogUsable) {
+    runSql(remote(datasetDb()), "DROP TABLE ACCVERSION;");
+    frameworkSettings().Sys.CurrentDataPath = datasetFolder();
+    const int result = launch([&](TDataSentakuBox& box) {
+        clickLock(box);
+        test::onNextModal([](QWidget* window) {
+            auto* info = qobject_cast<TDataSyosaiInfoBox*>(window);
+            ASSERT_NE(info, nullptr);
+            info->btnCancel->click();
+        });
+        box.btnDataInfo->click();
+        m_messages.answer(MsgResult::Yes);
+        box.btnListUpdate->click();
+        EXPECT_TRUE(box.isVisible());
+        EXPECT_TRUE(box.btnListUpdate->isEnabled());
+        box.ESC->click();
+    });
+    EXPECT_EQ(result, 2);
+    int reported = 0;
+    for (const std::string& text : messages()) {
+        reported += text.starts_with("基本情報の取得に失敗しました。") &&
+                    text.find("335544569") != std::string::npos;
+    }
+    EXPECT_EQ(reported, 4) << "the lock, the information, the refresh and the cancel";
+    EXPECT_FALSE(m_dm->IBDatabaseDAT().connected()) << "the dataset is not left open";
+    EXPECT_EQ(querySql(remote(systemDb()), "SELECT DATALOCK FROM DATALIST WHERE REC=1"), "0");
+}
+
+TEST_F(DataSentakuServer, TheRefreshNumbersTheRowsAboveTheRegularOnesAgain) {
+    runSql(remote(systemDb()),
+           "INSERT INTO DATALIST (REC, GROUPID, ENTTEXT, PASNAME) VALUES (125, 10000, '', "
+           "'/nowhere/a');"
+           "INSERT INTO DATALIST (REC, GROUPID, ENTTEXT, PASNAME) VALUES (130, 10000, '', "
+           "'/nowhere/b');"
+           "INSERT INTO CHILD_DATALIST (REC, ROWNO, GROUPID, PASNAME) VALUES (130, 1, 10000, "
+           "'/nowhere/b/k');");
+    launch([&](TDataSentakuBox& box) {
+        m_messages.answer(MsgResult::Yes);
+        box.btnListUpdate->click();
+        box.ESC->click();
+    });
+    EXPECT_EQ(querySql(remote(systemDb()),
+                       "SELECT LIST(REC || ':' || PASNAME) FROM "
+                       "(SELECT * FROM DATALIST WHERE REC>1 ORDER BY REC)"),
+              "121:/nowhere/a,122:/nowhere/b");
+    EXPECT_EQ(querySql(remote(systemDb()), "SELECT REC FROM CHILD_DATALIST"), "122");
+}
+
+TEST_F(DataSentakuServer, TheRebuildLocksOnlyTheRowOfItsDataPlace) {
+    // Data place 1 lists the dataset as its row 1; the main list's row 1 is
+    // another operator's business.
+    runSql(remote(systemDb()),
+           "INSERT INTO DATALIST_EX (DATAPLACEREC, REC, GROUPID, ENTTEXT, PASNAME) VALUES "
+           "(1, 1, 10000, '置き場の山田', '" +
+               datasetFolder() +
+               "');"
+               "INSERT INTO DATALIST_EX (DATAPLACEREC, REC, GROUPID, ENTTEXT, PASNAME) VALUES "
+               "(1, 1, 20000, '他のグループ', '/elsewhere');");
+    frameworkSettings().ServerDataPlace = 1;
+    const auto locks = [&] {
+        return querySql(remote(systemDb()),
+                        "SELECT LIST(L) FROM (SELECT 'M' || DATALOCK AS L FROM DATALIST UNION ALL "
+                        "SELECT 'P' || GROUPID || '=' || DATALOCK FROM DATALIST_EX "
+                        "ORDER BY 1)");
+    };
+    TDataInfomation info(1);
+    TDataRebuild work(*m_dm, info);
+    std::string during;
+    work.WorkerStep = [&](const std::string& step) {
+        if (step == "backup") {
+            during = locks();
+        }
+    };
+    TDataListRec row;
+    row.REC = 1;
+    row.PASNAME = datasetFolder();
+    EXPECT_TRUE(work.Run(row, datasetFolder()));
+    EXPECT_EQ(during, "M0,P10000=12,P20000=0");
+    EXPECT_EQ(locks(), "M0,P10000=0,P20000=0");
+    frameworkSettings().ServerDataPlace = 0;
 }
 
 }  // namespace

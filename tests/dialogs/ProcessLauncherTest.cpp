@@ -7,7 +7,9 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
+#include <stdexcept>
 
+#include "data/TDM.h"
 #include "dialogs/TProcessForm.h"
 #include "dialogs/TProcessLauncher.h"
 #include "platform/MessageDialog.h"
@@ -169,9 +171,40 @@ TEST_F(ProcessLauncher, AClassRegisteredTwiceKeepsItsFirstName) {
 }
 
 TEST_F(ProcessLauncher, TheDataModulesDeferredLaunchGoesThroughTheHook) {
-    TProcessLaunchHook hook = m_launcher.Hook();
-    EXPECT_EQ(hook("HmDataSenkaku", 1, "SyoriType=3"), 1);
+    TDM dm;
+    dm.ProcessLaunchHook = m_launcher.Hook();
+    dm.TimerSyoriKidou().arm("HmDataSenkaku", 1, "SyoriType=3");
+    EXPECT_TRUE(dm.TimerSyoriKidou().enabled());
+    QApplication::processEvents();
+    EXPECT_TRUE(seen().params.empty()) << "nothing runs before the timer fires";
+    // The application's event loop fires the timer after its interval.
+    QTimer::singleShot(TSyoriKidouTimer::kIntervalMs, qApp, [&dm] {
+        if (dm.TimerSyoriKidou().enabled()) {
+            dm.TimerSyoriKidou().fire();
+        }
+    });
+    ASSERT_TRUE(test::waitFor([] { return !seen().params.empty(); }));
     EXPECT_EQ(seen().params.front(), "SyoriType=3");
+    EXPECT_TRUE(seen().modal);
+    EXPECT_FALSE(dm.TimerSyoriKidou().enabled()) << "once";
+    EXPECT_TRUE(dm.TimerSyoriKidou().name().empty());
+    EXPECT_TRUE(dm.TimerSyoriKidou().params().empty());
+}
+
+class TThrowingForm : public TTestForm {
+public:
+    int Execute(bool) override { throw std::runtime_error("the form failed"); }
+};
+
+QObject* createThrowingForm() {
+    return new TThrowingForm;
+}
+
+TEST_F(ProcessLauncher, AFormWhoseExecuteThrowsIsFreedAndTheErrorPassesOn) {
+    m_launcher.RegisterProcessForm(&createThrowingForm, "Throws");
+    EXPECT_THROW(m_launcher.LaunchProcess("Throws", 1, ""), std::runtime_error);
+    EXPECT_TRUE(seen().form.isNull()) << "no form left behind";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace
