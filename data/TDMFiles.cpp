@@ -18,6 +18,7 @@
 #include "db/FbError.h"
 #include "db/Query.h"
 #include "db/Services.h"
+#include "db/Transaction.h"
 #include "platform/FrameworkSettings.h"
 #include "platform/MessageDialog.h"
 #include "platform/Paths.h"
@@ -263,6 +264,12 @@ void TDM::serviceLine(const std::string& line) const {
     }
 }
 
+// The database account is an ordinary user of the server, so a server's
+// service manager, which lists attached databases to administrators only, is
+// not asked: the question goes to the database itself, where every program of
+// the office attaches with the one account, whose attachments an ordinary user
+// sees in the monitoring tables. The embedded engine's service manager is
+// asked as before.
 bool TDM::AccDatInConnection(int which, std::string_view host, bool keep, std::string_view folder) {
     const auto& settings = frameworkSettings();
     if (which != kSystemDatabase && which != kDatasetDatabase) {
@@ -271,22 +278,41 @@ bool TDM::AccDatInConnection(int which, std::string_view host, bool keep, std::s
     const std::string server = host.empty() ? settings.Sys.DbHostName : text(host);
     const int mode = settings.ConnectMode;
     const std::string file = which == kSystemDatabase ? settings.DataDefFile : settings.DataFile;
-    const std::string wanted =
-        OpShortPath(platform::toLowerAscii(platform::joinPath(folder, file)), mode);
     db::Database& own = which == kSystemDatabase ? m_databaseDEF : m_databaseDAT;
     // The module's own attachment would always count; it is let go for the
     // question unless the caller keeps it.
     const bool letGo = !keep && own.connected();
-    std::vector<std::string> names;
+    bool inUse = false;
     const bool asked = ReportedCall(
         "TDM.AccDatInConnection", kInConnectionFailed, nullptr, TFailureEnd::Rollback, false, [&] {
             if (letGo) {
                 own.disconnect();
             }
-            const bool tcp = UsesServer(mode, server);
-            db::Services services(tcp ? server : std::string(), settings.Sys.DbUserName,
-                                  settings.Sys.DbPassword);
-            names = services.attachedDatabases();
+            if (!UsesServer(mode, server)) {
+                const std::string wanted =
+                    OpShortPath(platform::toLowerAscii(platform::joinPath(folder, file)), mode);
+                db::Services services({}, settings.Sys.DbUserName, settings.Sys.DbPassword);
+                for (const std::string& name : services.attachedDatabases()) {
+                    inUse = inUse || OpShortPath(platform::toLowerAscii(name), mode) == wanted;
+                }
+                return true;
+            }
+            db::Database probe;
+            probe.setName(DatabaseName(server, folder, file));
+            SetConnectParams(probe);
+            probe.connect();
+            db::Transaction transaction(probe);
+            transaction.params() = {"read_committed", "rec_version", "nowait", "read"};
+            transaction.start();
+            db::Query query(probe, transaction);
+            query.setSql(
+                "SELECT COUNT(*) AS OTHERS FROM MON$ATTACHMENTS\n"
+                "WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0");
+            query.open();
+            inUse = query.field("OTHERS").asInt() > 0;
+            query.close();
+            transaction.commit();
+            probe.disconnect();
             return true;
         });
     if (letGo && !own.connected()) {
@@ -296,15 +322,7 @@ bool TDM::AccDatInConnection(int which, std::string_view host, bool keep, std::s
                          return true;
                      });
     }
-    if (!asked) {
-        return false;
-    }
-    for (const std::string& name : names) {
-        if (OpShortPath(platform::toLowerAscii(name), mode) == wanted) {
-            return true;
-        }
-    }
-    return false;
+    return asked && inUse;
 }
 
 bool TDM::fnDataValidate(int protocol, std::string_view host, std::string_view databaseFile) {

@@ -51,11 +51,10 @@ void createSecurityDatabase(const std::string& path, const DatabaseAccount& acco
     database.connect();
     run(database,
         "CREATE USER " + account.user + " PASSWORD '" + account.password + "' USING PLUGIN Srp");
-    // The account administers the installation's databases; among other
-    // things it asks the service manager which databases are attached
-    // (whether a dataset is in use), which only an administrator may.
-    run(database, "CREATE GLOBAL MAPPING RENDO_ADMIN USING PLUGIN Srp FROM USER " + account.user +
-                      " TO ROLE RDB$ADMIN");
+    // An ordinary user: it owns the databases it creates and may create them
+    // (the server's configuration confines where), nothing more. It is no
+    // administrator, so holding it does not open the security database, other
+    // users' databases or the server's configuration.
     run(database, "GRANT CREATE DATABASE TO USER " + account.user);
     database.disconnect();
 }

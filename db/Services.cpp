@@ -106,10 +106,10 @@ Services::Services(std::string server, std::string user, std::string password)
 
 std::vector<std::string> Services::attachedDatabases() {
     return guarded([&] {
-        // Only an administrator may list attachments. A server knows the
-        // account's administrator mapping; the embedded engine checks nobody
-        // and grants the listing to the name SYSDBA alone, while what it lists
-        // is this process's own attachments.
+        // Only an administrator may list attachments: a server refuses the
+        // database account, which is an ordinary user; the embedded engine
+        // checks nobody and grants the listing to the name SYSDBA alone, while
+        // what it lists is this process's own attachments.
         ServiceSession session(m_server, m_server.empty() ? std::string("SYSDBA") : m_user,
                                m_password);
         Status status;

@@ -5,14 +5,18 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -110,10 +114,79 @@ bool TDataServer::PortOpen(int port, const std::string& address) {
     return open;
 }
 
+// A PID file outlives its server (a reboot, a killed server) and its number
+// is then given to any other process, so a live process is taken for this
+// folder's server only when it is one: the server program, run with this
+// folder's configuration. Another user's server hides its environment; then
+// a lock it holds in this folder's lock folder tells.
+bool TDataServer::isOwnServer(int pid) const {
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::error_code error;
+    const fs::path exe = fs::read_symlink(proc + "/exe", error);
+    if (!error) {
+        const fs::path program = fs::weakly_canonical(m_settings.serverProgram, error);
+        // An upgraded program file is still the one running, marked deleted.
+        if (exe != program && exe.native() != program.native() + " (deleted)") {
+            return false;
+        }
+        std::ifstream environ(proc + "/environ", std::ios::binary);
+        std::string variable;
+        if (environ) {
+            const std::string wanted = "FIREBIRD=" + instanceRoot();
+            while (std::getline(environ, variable, '\0')) {
+                if (variable == wanted) {
+                    return true;
+                }
+            }
+            return false;
+        }
+    }
+    return holdsLockHere(pid);
+}
+
+bool TDataServer::holdsLockHere(int pid) const {
+    std::vector<std::pair<dev_t, ino_t>> files;
+    std::error_code error;
+    for (const auto& item :
+         fs::directory_iterator(platform::joinPath(m_settings.stateDir, "lock"), error)) {
+        struct stat info;
+        if (::lstat(item.path().c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            files.emplace_back(info.st_dev, info.st_ino);
+        }
+    }
+    // "1: FLOCK  ADVISORY  READ 16132 fe:00:10953103 0 EOF"
+    std::istringstream locks(readWhole("/proc/locks"));
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream fields(line);
+        std::string number, kind, advisory, mode, holder, device, inode;
+        fields >> number >> kind;
+        if (kind == "->") {
+            fields >> kind;  // a waiter, not a holder
+            continue;
+        }
+        fields >> advisory >> mode >> holder >> device >> inode;
+        unsigned major = 0, minor = 0;
+        const std::optional<long long> inodeNumber = platform::parseInteger(inode);
+        if (holder != std::to_string(pid) || !inodeNumber ||
+            std::sscanf(device.c_str(), "%x:%x", &major, &minor) != 2) {
+            continue;
+        }
+        for (const auto& [dev, ino] : files) {
+            if (::major(dev) == major && ::minor(dev) == minor &&
+                ino == static_cast<ino_t>(*inodeNumber)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 std::optional<int> TDataServer::RunningPid() const {
     const std::optional<long long> pid =
         platform::parseInteger(platform::trim(readWhole(pidFile())));
-    if (pid && alive(static_cast<int>(*pid))) {
+    if (pid && *pid > 0 && *pid <= std::numeric_limits<int>::max() &&
+        alive(static_cast<int>(*pid)) && isOwnServer(static_cast<int>(*pid))) {
         return static_cast<int>(*pid);
     }
     return std::nullopt;
@@ -150,7 +223,8 @@ void TDataServer::writeInstanceRoot() const {
         const std::string trimmed = platform::trim(line);
         if (platform::startsWith(trimmed, "RemoteServicePort") ||
             platform::startsWith(trimmed, "RemoteBindAddress") ||
-            platform::startsWith(trimmed, "SecurityDatabase")) {
+            platform::startsWith(trimmed, "SecurityDatabase") ||
+            platform::startsWith(trimmed, "DatabaseAccess")) {
             continue;
         }
         text += line + "\n";
@@ -161,6 +235,12 @@ void TDataServer::writeInstanceRoot() const {
     text += "RemoteServicePort = " + std::to_string(m_settings.port) + "\n";
     text += "RemoteBindAddress = " + m_settings.listenAddress + "\n";
     text += "SecurityDatabase = " + ownSecurity + "\n";
+    // The engine attaches and creates databases only inside the data folders
+    // (a name elsewhere is refused before any file is opened). It resolves
+    // links itself before it compares, so a link under a data folder that
+    // leads out is refused too; the folders are given resolved for that
+    // reason. The security database is reached by its alias.
+    text += "DatabaseAccess = Restrict " + platform::join(confinedRoots(), ";") + "\n";
     writeWhole(platform::joinPath(instance, "firebird.conf"), text);
     writeWhole(platform::joinPath(instance, "databases.conf"),
                "security.db = " + ownSecurity + "\n{\n\tRemoteAccess = false\n}\n");
@@ -172,6 +252,14 @@ void TDataServer::writeInstanceRoot() const {
     fs::create_symlink(fs::canonical(platform::joinPath(root, "firebird.msg")), message);
     fs::copy(platform::joinPath(root, "intl"), platform::joinPath(instance, "intl"),
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+std::vector<std::string> TDataServer::confinedRoots() const {
+    std::vector<std::string> roots;
+    for (const std::string& folder : m_settings.dataRoots) {
+        roots.push_back(fs::canonical(folder).native());
+    }
+    return roots;
 }
 
 void TDataServer::prepare() const {
@@ -193,6 +281,10 @@ void TDataServer::prepare() const {
         if (folder.empty() || folder.front() != '/' || !platform::dirExists(folder)) {
             throw std::runtime_error("data folder not found (an absolute path is needed): " +
                                      folder);
+        }
+        // The engine's list of allowed folders is separated by ';'.
+        if (fs::canonical(folder).native().find_first_of(";\n") != std::string::npos) {
+            throw std::runtime_error("a data folder's path may not contain ';': " + folder);
         }
     }
     if (PortOpen(m_settings.port, m_settings.listenAddress)) {

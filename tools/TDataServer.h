@@ -10,7 +10,8 @@ namespace rendo {
 // The data server of a client/server office: the machine's Firebird server
 // program run with this installation's private Firebird root, listening on
 // the address given here (loopback unless the administrator chooses another),
-// its file routines confined to the data folders given here.
+// its databases and its file routines confined to the data folders given
+// here.
 //
 // Each running server has a state folder of its own: its configuration (the
 // private root's files with the chosen port), its PID, its log and its lock
@@ -24,7 +25,8 @@ public:
         std::string stateDir;                     // PID, log, lock folder, configuration
         int port = 0;                             // TCP port
         std::string listenAddress = "127.0.0.1";  // IPv4 address; 0.0.0.0 for every one
-        std::vector<std::string> dataRoots;       // the only folders the file routines may touch
+        std::vector<std::string> dataRoots;       // the only folders the engine and the file
+                                                  // routines may touch
     };
 
     enum class TState { Running, Stopped };
@@ -58,8 +60,14 @@ public:
 
 private:
     std::string pidFile() const;
+    // Whether the live process `pid` is the Firebird server of this state
+    // folder, not a process that got the number of a server gone.
+    bool isOwnServer(int pid) const;
+    bool holdsLockHere(int pid) const;
     std::string instanceRoot() const;
     void writeInstanceRoot() const;
+    // The data folders, links resolved, as the engine compares them.
+    std::vector<std::string> confinedRoots() const;
     // Checks the settings, makes the state folder and its configuration.
     void prepare() const;
     // The server's environment, set in the process that becomes the server.

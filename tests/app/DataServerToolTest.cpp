@@ -22,6 +22,7 @@
 #include "platform/IniFile.h"
 #include "platform/KnownFolders.h"
 #include "platform/Paths.h"
+#include "platform/StringUtil.h"
 #include "tests/app/ChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "tools/TDataServer.h"
@@ -91,6 +92,10 @@ TEST(DataServerTool, RunKeepsTheServerInTheForegroundAsAServiceManagerWants) {
     const std::string port = std::to_string(freePort());
     const std::string tool = toolPath();
     const std::vector<std::string> where{"--state", state, "--data-dir", data, "--port", port};
+    // A PID file left from before a reboot, naming a live process that is no
+    // server (this test's), does not keep the service from starting.
+    std::filesystem::create_directories(state);
+    dir.write("state/server.pid", std::to_string(::getpid()) + "\n");
 
     // The service passes its list of data folders as one value.
     std::vector<std::string> arguments{tool, "run"};
@@ -153,6 +158,50 @@ TEST(DataServerTool, RunKeepsTheServerInTheForegroundAsAServiceManagerWants) {
     }
     EXPECT_TRUE(ended) << "the server did not end on SIGTERM";
     EXPECT_FALSE(TDataServer::PortOpen(std::stoi(port)));
+}
+
+// A PID file left by a server that is gone (a reboot, a killed server) names
+// a number that another process may have now. Such a file is stale: status
+// says stopped, stop leaves that process alone, and start runs a server.
+TEST(DataServerTool, AStalePidFileNamingAnotherProcessIsNotTheServer) {
+    const test::TempDir dir;
+    std::filesystem::create_directories(dir.file("data"));
+    std::filesystem::create_directories(dir.file("state"));
+    pid_t unrelated = 0;
+    const char* const sleeper[] = {"sleep", "60", nullptr};
+    ASSERT_EQ(
+        posix_spawnp(&unrelated, "sleep", nullptr, nullptr, const_cast<char**>(sleeper), environ),
+        0);
+    dir.write("state/server.pid", std::to_string(unrelated) + "\n");
+    const std::string port = std::to_string(freePort());
+    const std::vector<std::string> where{"--state",        dir.file("state"), "--data-dir",
+                                         dir.file("data"), "--port",          port};
+    auto tool = [&](const std::string& command) {
+        std::vector<std::string> arguments{command};
+        arguments.insert(arguments.end(), where.begin(), where.end());
+        return test::ChildProcess(toolPath()).run(arguments);
+    };
+
+    test::ProgramResult result = tool("status");
+    EXPECT_EQ(result.exitCode, 3) << result.out;
+    result = tool("stop");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "no server was running on 127.0.0.1:" + port + "\n");
+    EXPECT_EQ(::kill(unrelated, 0), 0) << "the process with the old number was left alone";
+
+    dir.write("state/server.pid", std::to_string(unrelated) + "\n");
+    result = tool("start");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(platform::startsWith(result.out, "started on 127.0.0.1:" + port)) << result.out;
+    EXPECT_TRUE(TDataServer::PortOpen(std::stoi(port)));
+    EXPECT_EQ(tool("status").exitCode, 0);
+    result = tool("stop");
+    EXPECT_EQ(result.out, "stopped the server on 127.0.0.1:" + port + "\n");
+    EXPECT_FALSE(TDataServer::PortOpen(std::stoi(port)));
+    EXPECT_EQ(::kill(unrelated, 0), 0);
+
+    ::kill(unrelated, SIGKILL);
+    ::waitpid(unrelated, nullptr, 0);
 }
 
 TEST(DataServerTool, AnAddressToListenOnMustBeAnIPv4Address) {

@@ -148,14 +148,6 @@ TEST_F(ClientServer, ServicesOverTcp) {
     services().validate(path, [&](const std::string& line) { lines.push_back(line); });
     EXPECT_TRUE(lines.empty()) << "a healthy database: " << lines.front();
 
-    {
-        Database db;
-        rendo::test::connect(db, m_server.databaseName(file));
-        const auto attached = services().attachedDatabases();
-        EXPECT_NE(std::find(attached.begin(), attached.end(), path), attached.end())
-            << "the server lists the file while it is attached";
-    }
-
     const std::string backup = m_server.localPath(uniqueName("backup") + ".fbk");
     lines.clear();
     services().backup(path, backup, {}, [&](const std::string& line) { lines.push_back(line); });
@@ -195,9 +187,94 @@ TEST_F(ClientServer, FileRoutinesActOnlyInsideTheServersDataFolder) {
     Database system;
     rendo::test::connect(system, m_server.databaseName(file));
     const std::string data = rendo::platform::joinPath(m_server.dataFolder, uniqueName("area"));
-    const std::string outside = m_server.localPath(uniqueName("outside"));
+    const std::string outside =
+        rendo::platform::joinPath(m_server.outsideFolder, uniqueName("outside"));
     rendo::test::makeFileTree(data, outside);
     rendo::test::expectFileRoutinesConfined(system, data, outside);
     rendo::test::expectAttachedDatabaseKept(
         system, data, [&](const std::string& path) { return m_server.address + ":" + path; });
+}
+
+// The engine of the data server attaches and creates databases only inside
+// its data folders. It resolves links before it compares, so a folder or a
+// file under a data folder that is a link to elsewhere is refused as the place
+// it leads to is; a link that stays inside is the place inside.
+TEST_F(ClientServer, TheEngineReachesOnlyTheDataFolders) {
+    namespace fs = std::filesystem;
+    using rendo::platform::joinPath;
+    const std::string inside = joinPath(m_server.dataFolder, uniqueName("inside"));
+    const std::string outside = joinPath(m_server.outsideFolder, uniqueName("elsewhere"));
+    fs::create_directories(inside);
+    fs::create_directories(outside);
+    const std::string made = uniqueName("dataset") + ".fdb";
+    rendo::test::createSystemDatabase(m_server.databaseName(made));
+    // A system database of another installation, out of the server's reach
+    // (as root's or another user's would be).
+    fs::copy_file(m_server.localPath(made), joinPath(outside, "hmaccdef.fdb"));
+    fs::copy_file(m_server.localPath(made), joinPath(inside, "hmaccdef.fdb"));
+    fs::create_directory_symlink(outside, joinPath(inside, "sysdir-link"));
+    fs::create_symlink(joinPath(outside, "hmaccdef.fdb"), joinPath(inside, "link.fdb"));
+    fs::create_directory_symlink(inside, joinPath(inside, "inner-link"));
+
+    constexpr int kNotAllowed = 335544831;  // "not allowed by server configuration"
+    struct Case {
+        const char* what;
+        std::string path;
+        bool create;
+        int status;  // 0: reached
+    } const cases[] = {
+        {"a database outside by name", joinPath(outside, "hmaccdef.fdb"), false, kNotAllowed},
+        {"a system folder that is a link leading out", joinPath(inside, "sysdir-link/hmaccdef.fdb"),
+         false, kNotAllowed},
+        {"a database file that is a link leading out", joinPath(inside, "link.fdb"), false,
+         kNotAllowed},
+        {"creating a database outside", joinPath(outside, "made.fdb"), true, kNotAllowed},
+        {"creating through a link leading out", joinPath(inside, "sysdir-link/made2.fdb"), true,
+         kNotAllowed},
+        {"a database inside", joinPath(inside, "hmaccdef.fdb"), false, 0},
+        {"a link that stays inside", joinPath(inside, "inner-link/hmaccdef.fdb"), false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = m_server.address + ":" + c.path;
+        try {
+            if (c.create) {
+                Database::createDatabase(name, m_user, m_password, 8192);
+            } else {
+                Database db;
+                rendo::test::connect(db, name);
+            }
+            EXPECT_EQ(c.status, 0) << "reached";
+        } catch (const FbError& e) {
+            EXPECT_EQ(e.status(), c.status) << e.text();
+        }
+    }
+    EXPECT_FALSE(fs::exists(joinPath(outside, "made.fdb")));
+    EXPECT_FALSE(fs::exists(joinPath(outside, "made2.fdb")));
+}
+
+// The database account is an ordinary user of the server: it owns and may
+// create databases, but it is no administrator. It cannot make users, sees
+// no account but its own, and the service manager's list of what is attached
+// (an administrator's) is refused to it; it still sees its own attachments.
+TEST_F(ClientServer, TheDatabaseAccountIsNoAdministrator) {
+    const std::string file = uniqueName("dataset") + ".fdb";
+    rendo::test::createDatasetDatabase(m_server.databaseName(file));
+    Database db;
+    rendo::test::connect(db, m_server.databaseName(file));
+    Database second;
+    rendo::test::connect(second, m_server.databaseName(file));
+    EXPECT_EQ(rendo::test::querySql(m_server.databaseName(file),
+                                    "SELECT COUNT(*) FROM MON$ATTACHMENTS\n"
+                                    "WHERE MON$SYSTEM_FLAG = 0 AND MON$USER = CURRENT_USER"),
+              "3")
+        << "its own attachments, the asking one among them";
+    EXPECT_EQ(rendo::test::querySql(m_server.databaseName(file),
+                                    "SELECT COUNT(*) FROM SEC$USERS WHERE SEC$USER_NAME <> "
+                                    "CURRENT_USER"),
+              "0");
+    EXPECT_THROW(rendo::test::runSql(m_server.databaseName(file),
+                                     "CREATE USER INTRUDER PASSWORD 'intruder' USING PLUGIN Srp"),
+                 FbError);
+    EXPECT_THROW(services().attachedDatabases(), FbError);
 }

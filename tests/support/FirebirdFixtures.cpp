@@ -107,7 +107,7 @@ std::optional<TestServer> testServer() {
         return std::nullopt;
     }
     return TestServer{platform::trim(*address), platform::joinPath(state, "databases"),
-                      platform::joinPath(state, "data")};
+                      platform::joinPath(state, "data"), platform::joinPath(state, "outside")};
 }
 
 TestServerFolder::TestServerFolder(const TestServer& server, const std::string& prefix)

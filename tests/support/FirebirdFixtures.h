@@ -46,6 +46,7 @@ struct TestServer {
     std::string address;         // "127.0.0.1/<port>", the host part of a database name
     std::string databaseFolder;  // where tests may create databases
     std::string dataFolder;      // the server's data folder for its file routines
+    std::string outsideFolder;   // a folder outside the server's data folders
     // "127.0.0.1/<port>:<databaseFolder>/<file>"
     std::string databaseName(const std::string& file) const;
     std::string localPath(const std::string& file) const;

@@ -10,7 +10,8 @@
 # The state folder gets the server's files (PID, log, lock folder), its
 # port (port) and address for the tests (address: "127.0.0.1/<port>"), a
 # folder for test databases (databases/) and the data folder its file routines
-# may act in (data/).
+# may act in (data/), both the server's data folders, and a folder outside them
+# (outside/) where the server must not reach.
 set -euo pipefail
 
 action="${1:-}"
@@ -49,16 +50,16 @@ start)
     fi
     # The server's copy of the security database is made afresh from the
     # build's, which changes with the database account.
-    rm -rf "$state/databases" "$state/data" "$state/server/firebird/security3.fdb" \
-        "$state/port" "$state/address"
-    mkdir -p "$state/databases" "$state/data"
+    rm -rf "$state/databases" "$state/data" "$state/outside" \
+        "$state/server/firebird/security3.fdb" "$state/port" "$state/address"
+    mkdir -p "$state/databases" "$state/data" "$state/outside"
     tries=1
     [ "$wanted" = 0 ] && tries=5
     for try in $(seq "$tries"); do
         port="$wanted"
         [ "$port" = 0 ] && port="$(free_port)"
         if "$tool" start --state "$state/server" --port "$port" --data-root "$state/data" \
-            --server "$server"; then
+            --data-root "$state/databases" --server "$server"; then
             echo "$port" >"$state/port"
             echo "127.0.0.1/$port" >"$state/address"
             exit 0
