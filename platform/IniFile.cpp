@@ -168,6 +168,12 @@ std::vector<std::string> IniFile::readSectionValues(std::string_view section) co
 }
 
 void IniFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
+    // A line break would end the line and start another: a key of its own.
+    for (const std::string_view text : {section, key, value}) {
+        if (text.find_first_of("\r\n") != std::string_view::npos) {
+            throw IniError(m_path + ": 改行を含む値は記録できません。");
+        }
+    }
     const std::string entry = trim(key) + "=" + std::string(value);
     Location where;
     if (!findSection(section, where)) {

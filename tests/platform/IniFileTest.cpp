@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <tuple>
+
 #include "platform/IniError.h"
 #include "platform/IniFile.h"
 #include "tests/support/TempDir.h"
@@ -53,6 +55,18 @@ TEST(IniFile, WritesKeepOtherLinesAndStoreCodePage932) {
               "[SERVER]\nSYSDIR=/srv/data\n");
     IniFile again(dir.file("env.ini"));
     EXPECT_EQ(again.readString("LOCAL", "USER"), "運用");
+}
+
+TEST(IniFile, ALineBreakInASectionKeyOrValueIsNeverWritten) {
+    const TempDir dir;
+    const std::string path = dir.write("settings.ini", "[A]\nKEY=old\n");
+    IniFile ini(path);
+    for (const auto& [section, key, value] :
+         {std::tuple{"A", "KEY", "new\n[B]\nINJECTED=1"}, std::tuple{"A", "K\rEY", "x"},
+          std::tuple{"A]\n[B", "KEY", "x"}}) {
+        EXPECT_THROW(ini.writeString(section, key, value), IniError);
+    }
+    EXPECT_EQ(dir.read("settings.ini"), "[A]\nKEY=old\n");
 }
 
 TEST(IniFile, UpdateWritesOnceAndCreatesTheFile) {
