@@ -151,6 +151,43 @@ std::string TBatchExport::FileNameOf(const TDataListRec& row) {
     return code + "_" + (name.empty() ? "" : name + "_") + std::to_string(YearOf(row)) + ".xml";
 }
 
+std::vector<std::string> TBatchExport::FileNamesOf(const std::vector<TDataSentakuRec>& rows) {
+    // Compared without regard to case: the folder may be on a share whose
+    // file system does not tell "a001" from "A001".
+    std::set<std::string> taken;
+    std::vector<std::string> names;
+    names.reserve(rows.size());
+    for (const TDataSentakuRec& row : rows) {
+        const std::string name = FileNameOf(row);
+        const std::string stem = name.substr(0, name.size() - 4);
+        std::string candidate = name;
+        // Two rows with the same code, name and year: the list number tells
+        // their files apart, and a further number when even that name is
+        // another row's.
+        for (int n = 1; !taken.insert(platform::toLowerAscii(candidate)).second; ++n) {
+            candidate = stem + "_" + std::to_string(row.REC) +
+                        (n == 1 ? std::string() : "_" + std::to_string(n)) + ".xml";
+        }
+        names.push_back(candidate);
+    }
+    return names;
+}
+
+bool TBatchExport::writtenThisRun(const std::string& path) const {
+    struct stat entry {};
+    return ::stat(path.c_str(), &entry) == 0 &&
+           m_written.contains({static_cast<std::uint64_t>(entry.st_dev),
+                               static_cast<std::uint64_t>(entry.st_ino)});
+}
+
+void TBatchExport::rememberWritten(const std::string& path) {
+    struct stat entry {};
+    if (::stat(path.c_str(), &entry) == 0) {
+        m_written.insert(
+            {static_cast<std::uint64_t>(entry.st_dev), static_cast<std::uint64_t>(entry.st_ino)});
+    }
+}
+
 std::string TBatchExport::OutcomeText(TOutcome outcome) {
     switch (outcome) {
         case TOutcome::Written:
@@ -182,8 +219,7 @@ int TBatchExport::ExitCodeOf(const std::vector<TRow>& rows, bool strict, bool in
 
 std::string TBatchExport::ReportTsv(const std::vector<TRow>& rows) {
     std::ostringstream tsv;
-    tsv << "番号\tコード\t名称\t年度\t結果\t理由\tファイル\t件数\t取得価額\t普通償却費\t"
-           "必要経費算入額\t未償却残高\n";
+    tsv << kReportHeading;
     for (const TRow& row : rows) {
         tsv << row.Rec << '\t' << oneLine(row.Code) << '\t' << oneLine(row.Name) << '\t' << row.Year
             << '\t' << OutcomeText(row.Outcome) << '\t' << oneLine(row.Reason) << '\t'
@@ -198,6 +234,18 @@ std::string TBatchExport::ReportTsv(const std::vector<TRow>& rows) {
         tsv << '\n';
     }
     return tsv.str();
+}
+
+bool TBatchExport::LooksLikeReport(std::string_view head) {
+    static const std::string heading = platform::utf8ToCp932(kReportHeading);
+    return platform::startsWith(head, heading);
+}
+
+TIntermediateFileTarget TBatchExport::CheckReportFile(const std::string& path) const {
+    return TIntermediateFileTarget::CheckOwnFile(
+        path, m_exporter.ProtectedFolders(), &LooksLikeReport, "報告ファイル",
+        "出力先のフォルダにある " + std::string(kReportFile) +
+            " は以前の報告ではないため、上書きできません。\n別のフォルダを指定してください。");
 }
 
 std::string TBatchExport::ReportText(const std::vector<TRow>& rows, bool interrupted) {
@@ -247,7 +295,7 @@ void TBatchExport::closeDataset(const std::string& folder) {
 bool TBatchExport::isUnchanged(const std::string& folder, TRow& row) const {
     // Through the server the database is the server's file, which this
     // machine cannot look at: every dataset is exported again.
-    if (m_options.Force || m_options.Client) {
+    if (m_options.Force || m_options.Client || writtenThisRun(row.File)) {
         return false;
     }
     timespec database{}, file{};
@@ -298,10 +346,10 @@ void TBatchExport::exportOne(const TDataSentakuRec& entry, TRow& row) {
         if (connected) {
             closeDataset(folder);
         }
-        // A right that could not be checked is a database failure, a fiscal
+        // A right or version that could not be read is a database failure, a fiscal
         // year missing or outside the era table damaged basics; a dataset
         // that cannot be opened (missing, damaged, cut short) does not qualify.
-        const bool failed = check.Verdict == TDatasetVerdict::RightUnknown ||
+        const bool failed = check.Verdict == TDatasetVerdict::ReadFailed ||
                             check.Verdict == TDatasetVerdict::NoFiscalYear;
         row.Outcome = failed ? TOutcome::Failed : TOutcome::Skipped;
         row.Reason = check.Message;
@@ -340,6 +388,15 @@ void TBatchExport::exportOne(const TDataSentakuRec& entry, TRow& row) {
     if (TInterruptGuard::Interrupted()) {
         return;  // abandoned before any byte of its file was written
     }
+    // A name that leads to the file of a dataset written before in this run
+    // (a link, or a share that ignores case) would replace that file.
+    if (writtenThisRun(row.File)) {
+        row.Outcome = TOutcome::Failed;
+        row.Reason =
+            "この実行で別の会計データの中間ファイルとして作成したファイルと同じファイルになるため、"
+            "作成できません。";
+        return;
+    }
     try {
         m_exporter.ExportFile = row.File;
         m_exporter.SaveToExportFile(*doc);
@@ -348,6 +405,7 @@ void TBatchExport::exportOne(const TDataSentakuRec& entry, TRow& row) {
         row.Reason = e.what();
         return;
     }
+    rememberWritten(row.File);
     row.Outcome = TOutcome::Written;
     row.Reason = findings;
     try {
@@ -362,18 +420,28 @@ int TBatchExport::Run(std::ostream& out) {
     auto& settings = frameworkSettings();
     const std::string folder =
         platform::withoutTrailingDelimiter(std::filesystem::absolute(m_options.OutputDir).string());
-    if (!platform::dirExists(folder) && !TComDataExport::EnsureFolder(folder)) {
-        platform::showMessage("出力先のフォルダを作成できません。\n" + folder,
-                              platform::MsgType::Error, platform::MsgButtons::Ok);
-        return 2;
-    }
-    // Refused before any dataset is opened: a folder of the installation
-    // never receives the files.
+    // Refused before any dataset is opened, and before the folder is made: a
+    // folder of the installation never receives the files.
     settings.Sys.CurrentDataPath.clear();
     const TIntermediateFileTarget probe = TIntermediateFileTarget::Check(
         platform::joinPath(folder, "0000_check_0000.xml"), m_exporter.ProtectedFolders());
     if (!probe.Accepted) {
         platform::showMessage(probe.Message + "\n" + folder, platform::MsgType::Error,
+                              platform::MsgButtons::Ok);
+        return 2;
+    }
+    if (!platform::dirExists(folder) && !TComDataExport::EnsureFolder(folder)) {
+        platform::showMessage("出力先のフォルダを作成できません。\n" + folder,
+                              platform::MsgType::Error, platform::MsgButtons::Ok);
+        return 2;
+    }
+
+    // The report too: a report.tsv that leads to a database, into a data
+    // folder or to a file that is not an earlier report stops the run before
+    // any dataset is read, rather than losing that file at its end.
+    const std::string reportFile = platform::joinPath(folder, kReportFile);
+    if (const TIntermediateFileTarget report = CheckReportFile(reportFile); !report.Accepted) {
+        platform::showMessage(report.Message + "\n" + reportFile, platform::MsgType::Error,
                               platform::MsgButtons::Ok);
         return 2;
     }
@@ -384,22 +452,17 @@ int TBatchExport::Run(std::ostream& out) {
         return 2;
     }
 
-    std::set<std::string> names;
     m_rows.clear();
-    for (const TDataSentakuRec& entry : list.Entries()) {
+    m_written.clear();
+    const std::vector<std::string> names = FileNamesOf(list.Entries());
+    for (size_t i = 0; i < names.size(); ++i) {
+        const TDataSentakuRec& entry = list.Entries()[i];
         TRow row;
         row.Rec = entry.REC;
         row.Code = entry.DATACODE;
         row.Name = entry.SHOUGOU.empty() ? entry.ENTTEXT : entry.SHOUGOU;
         row.Year = YearOf(entry);
-        std::string name = FileNameOf(entry);
-        if (!names.insert(name).second) {
-            // Two rows with the same code, name and year: the list number
-            // tells their files apart.
-            name = name.substr(0, name.size() - 4) + "_" + std::to_string(entry.REC) + ".xml";
-            names.insert(name);
-        }
-        row.File = platform::joinPath(folder, name);
+        row.File = platform::joinPath(folder, names[i]);
         m_rows.push_back(std::move(row));
     }
 
@@ -414,9 +477,15 @@ int TBatchExport::Run(std::ostream& out) {
 
     out << ReportText(m_rows, interrupted);
     out.flush();
+    // Asked once more: the folder may have changed while the run worked.
+    const TIntermediateFileTarget report = CheckReportFile(reportFile);
+    if (!report.Accepted) {
+        platform::showMessage(report.Message + "\n" + reportFile, platform::MsgType::Error,
+                              platform::MsgButtons::Ok);
+        return 2;
+    }
     try {
-        platform::writeFileAtomically(platform::joinPath(folder, kReportFile),
-                                      platform::utf8ToCp932(ReportTsv(m_rows)));
+        platform::writeFileAtomically(report.WritePath, platform::utf8ToCp932(ReportTsv(m_rows)));
     } catch (const std::exception& e) {
         platform::showMessage(std::string("報告ファイルを作成できません。\n") + e.what(),
                               platform::MsgType::Error, platform::MsgButtons::Ok);

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/TIntermediateFileSummary.h"
+#include "export/TIntermediateFileTarget.h"
 
 namespace rendo {
 
@@ -71,6 +76,10 @@ public:
     // cannot hold (or that other systems refuse) replaced by "_", the name
     // cut to a length every file system takes. The same row gives the same name.
     static std::string FileNameOf(const TDataListRec& row);
+    // The file names of the rows of one run, no two alike (without regard to
+    // case): a name already given gets the list number, then a further
+    // number, until it is one no other row has.
+    static std::vector<std::string> FileNamesOf(const std::vector<TDataSentakuRec>& rows);
     static int YearOf(const TDataListRec& row);
     static std::string OutcomeText(TOutcome outcome);
     // The report: a tab-separated table with a heading line (one line per
@@ -81,16 +90,30 @@ public:
     static int ExitCodeOf(const std::vector<TRow>& rows, bool strict, bool interrupted);
 
     static constexpr const char* kReportFile = "report.tsv";
+    static constexpr const char* kReportHeading =
+        "番号\tコード\t名称\t年度\t結果\t理由\tファイル\t件数\t取得価額\t普通償却費\t"
+        "必要経費算入額\t未償却残高\n";
+    // True when `head`, the first bytes of a file, begin an earlier report
+    // (its heading line in code page 932).
+    static bool LooksLikeReport(std::string_view head);
 
 private:
     void exportOne(const TDataSentakuRec& entry, TRow& row);
     bool isUnchanged(const std::string& folder, TRow& row) const;
     void closeDataset(const std::string& folder);
+    // The report file under the rule of the intermediate files: never a
+    // database, never inside a data folder, never a file that is not an
+    // earlier report.
+    TIntermediateFileTarget CheckReportFile(const std::string& path) const;
+    // Whether `path` leads to a file this run has written (device and inode).
+    bool writtenThisRun(const std::string& path) const;
+    void rememberWritten(const std::string& path);
 
     TDM& m_dm;
     TSyotokuzeiGenkaDataExport& m_exporter;
     TOptions m_options;
     std::vector<TRow> m_rows;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> m_written;
 };
 
 }  // namespace rendo

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <set>
 #include <stdexcept>
 
 #include "app/EEnvironmentError.h"
@@ -206,7 +207,7 @@ int TCommandLineExport::ExitCodeOf(TDatasetVerdict verdict) {
         case TDatasetVerdict::NotIndividual:
             return kStopped;
         case TDatasetVerdict::NotConnected:
-        case TDatasetVerdict::RightUnknown:
+        case TDatasetVerdict::ReadFailed:
         case TDatasetVerdict::NoFiscalYear:  // a dataset whose basics are damaged
             break;
     }
@@ -257,13 +258,25 @@ TCommandLineExport::TOptions TCommandLineExport::Parse(const std::vector<std::st
         options.operatorCode = code;
     }
     bool exportAsked = false;
+    // An option given twice is a mistake whichever one was meant (the second
+    // --output of a script's two lines would silently win).
+    std::set<std::string> given;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
+        const std::string name = a.substr(0, a.find('='));
+        if (platform::startsWith(a, "-") && !given.insert(name == "-h" ? "--help" : name).second) {
+            throw std::invalid_argument("オプションが二度指定されています: " + name);
+        }
         // A value that looks like an option (or "-", standard input or
         // output to other programs) is a forgotten value, never a file name.
         auto value = [&]() -> std::string {
             if (i + 1 >= arguments.size() || platform::startsWith(arguments[i + 1], "-")) {
                 throw std::invalid_argument(a + " には値が必要です。");
+            }
+            // A line break or another control character in a path or code
+            // is a mistake or a trap, never a file or folder to use.
+            if (platform::hasControlCharacter(arguments[i + 1])) {
+                throw std::invalid_argument(a + " の値に改行などの制御文字は使えません。");
             }
             return arguments[++i];
         };
@@ -401,6 +414,8 @@ int TCommandLineExport::Execute(const TOptions& options, const std::string& prog
     auto& settings = frameworkSettings();
     setTerminationHandler([] {});
     const TCommandLineMessages messages;
+    // Named in the messages from the first step on ("...を終了します").
+    settings.DisplayName = "ソラニス連動コンポーネント";
 
     // Application information and the export object, as the main window
     // builds them.
@@ -444,7 +459,6 @@ int TCommandLineExport::Execute(const TOptions& options, const std::string& prog
         tell(refusal);
         return kFailed;
     }
-    settings.DisplayName = "ソラニス連動コンポーネント";
 
     TDM dm;
     const std::optional<std::string> password = readPassword(passwordInput);
@@ -465,6 +479,14 @@ int TCommandLineExport::Execute(const TOptions& options, const std::string& prog
     // handlers, so that ours are the ones that answer.
     const TInterruptGuard interrupts;
     TSession session(dm);
+    // A stop asked for during the logon (held back until now) ends the run
+    // before any dataset is opened.
+    if (TInterruptGuard::Interrupted() && !options.all) {
+        tell(options.list || options.preview ? "中断されました。"
+                                             : "中断されたため、中間ファイルを作成しませんでした。",
+             MsgType::Warning);
+        return kFailed;
+    }
     if (!dm.fnGetSysDef()) {
         return kFailed;
     }
@@ -536,8 +558,9 @@ int TCommandLineExport::Execute(const TOptions& options, const std::string& prog
         check = TDatasetAcceptance::CheckKind(exporter->DataType);
     }
     if (!check.Accepted()) {
-        // A failed right check was reported as the database error it is.
-        if (check.Verdict != TDatasetVerdict::RightUnknown) {
+        // A failed read of the right or the version was reported as the
+        // database error it is.
+        if (check.Verdict != TDatasetVerdict::ReadFailed) {
             tell(check.Message, check.Verdict == TDatasetVerdict::NotIndividual ? MsgType::Warning
                                                                                 : MsgType::Error);
         }

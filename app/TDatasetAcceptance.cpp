@@ -44,10 +44,18 @@ TDatasetCheck TDatasetAcceptance::ConnectAndCheck(std::string_view host, std::st
         case TDM::TDataRight::Failed:
             // Reported already as the database error it is.
             m_dm.fnAccDatClose(folder, recordUse, false);
-            return refusal(TDatasetVerdict::RightUnknown, "データを扱う権限の確認に失敗しました。",
+            return refusal(TDatasetVerdict::ReadFailed, "データを扱う権限の確認に失敗しました。",
                            false);
     }
-    if (!TVersionCheck::Accepts(m_dm.fnGetDataBaseVer(), m_requiredDataVersion)) {
+    // A version that cannot be read is the database failure it is (reported
+    // already), not an old dataset.
+    const std::optional<std::string> version = m_dm.ReadDataBaseVer();
+    if (!version) {
+        m_dm.fnAccDatClose(folder, recordUse, false);
+        return refusal(TDatasetVerdict::ReadFailed,
+                       "データベースのバージョンの取得に失敗しました。", false);
+    }
+    if (!TVersionCheck::Accepts(*version, m_requiredDataVersion)) {
         m_dm.fnAccDatClose(folder, recordUse, false);
         return refusal(
             TDatasetVerdict::OldDataVersion,

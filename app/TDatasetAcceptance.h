@@ -14,7 +14,8 @@ enum class TDatasetVerdict {
     Accepted,
     NotConnected,    // the dataset could not be opened or its basics not read
     NoRight,         // the operator may not use it
-    RightUnknown,    // the right could not be checked (a database failure, reported)
+    ReadFailed,      // its right or data version could not be read (a database failure,
+                     // reported)
     OldDataVersion,  // below the data version the export needs
     NotIndividual,   // not an individual's dataset
     NoFiscalYear,    // its fiscal year is missing or outside the era table

@@ -92,7 +92,9 @@ void TEnvironment::Initialise(const std::string& programFile, TFrameworkSettings
     s.EnvironmentFile = joinPath(s.DataDir, s.AppName + ".ini");
     std::vector<std::string> local;
     try {
-        if (!fileExists(s.EnvironmentFile) && !CreateDefaultEnvironmentFile(s)) {
+        // Something else under its name (a FIFO, a device) is read, and so
+        // refused naming the file, rather than taken for a missing file.
+        if (!nameTaken(s.EnvironmentFile) && !CreateDefaultEnvironmentFile(s)) {
             throw EEnvironmentError(NotInitialisedMessage(s.DisplayName));
         }
         const TEnvironmentFile file(s.EnvironmentFile);

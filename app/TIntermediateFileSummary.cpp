@@ -126,7 +126,8 @@ std::pair<std::string, std::string> readableDate(const std::string& yyyymmdd) {
 }  // namespace
 
 TIntermediateFileSummary TIntermediateFileSummary::Read(const std::string& path) {
-    const std::optional<std::string> bytes = platform::readFileBytes(path);
+    // A large ledger makes a large file: more than the limit of a settings file.
+    const std::optional<std::string> bytes = platform::readFileBytes(path, std::size_t{1} << 30);
     if (!bytes) {
         throw std::runtime_error("no file: " + path);
     }

@@ -1,6 +1,7 @@
 #include "app/TInterruptGuard.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,7 +28,27 @@ void onInterrupt(int) {
     }
 }
 
+sigset_t stopSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
+    return set;
+}
+
 }  // namespace
+
+sigset_t TInterruptGuard::HoldStopSignals() {
+    const sigset_t set = stopSignals();
+    sigset_t previous;
+    ::pthread_sigmask(SIG_BLOCK, &set, &previous);
+    return previous;
+}
+
+void TInterruptGuard::RestoreSignalMask(const sigset_t& mask) {
+    ::pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+}
 
 TInterruptGuard::TInterruptGuard() {
     g_interrupted = 0;
@@ -43,9 +64,15 @@ TInterruptGuard::TInterruptGuard() {
     for (size_t i = 0; i < kSignals.size(); ++i) {
         ::sigaction(kSignals[i], &action, &m_previous[i]);
     }
+    // A signal held back since the start arrives now, at this handler.
+    const sigset_t set = stopSignals();
+    ::pthread_sigmask(SIG_UNBLOCK, &set, &m_previousMask);
 }
 
 TInterruptGuard::~TInterruptGuard() {
+    // Held back again (where they were before) before the engine's handlers
+    // come back, so that none of them runs on the way out.
+    ::pthread_sigmask(SIG_SETMASK, &m_previousMask, nullptr);
     for (size_t i = 0; i < kSignals.size(); ++i) {
         ::sigaction(kSignals[i], &m_previous[i], nullptr);
     }

@@ -15,11 +15,21 @@ namespace rendo {
 //
 // Installed after the logon: the database engine sets up handlers of its own
 // on its first attachment (they would end its attachments before the way out
-// could use them), and the last one installed is the one that answers.
+// could use them, and its shutdown thread ran against the main thread writing
+// the error log: a crash), and the last one installed is the one that
+// answers. Until then the program holds the signals back from the start of
+// main (HoldStopSignals): they stay pending, in every thread the engine
+// starts meanwhile too, and the guard lets them in once its handler is in
+// place; when it goes, they are held back again for the way out.
 class TInterruptGuard {
 public:
     TInterruptGuard();
     ~TInterruptGuard();
+
+    // Blocks SIGINT, SIGTERM and SIGHUP in the calling thread (and so in the
+    // threads it starts afterwards); returns the mask it replaced.
+    static sigset_t HoldStopSignals();
+    static void RestoreSignalMask(const sigset_t& mask);
     TInterruptGuard(const TInterruptGuard&) = delete;
     TInterruptGuard& operator=(const TInterruptGuard&) = delete;
 
@@ -34,6 +44,7 @@ public:
 private:
     static constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
     std::array<struct sigaction, 3> m_previous{};
+    sigset_t m_previousMask{};
     std::array<int, 2> m_wakeUp{-1, -1};
 };
 

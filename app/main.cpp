@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/TCommandLineExport.h"
+#include "app/TInterruptGuard.h"
 #include "platform/KnownFolders.h"
 #include "platform/Paths.h"
 
@@ -16,9 +17,15 @@
 // same folder, which takes over this process (same process id, same arguments,
 // same exit code) so that whoever started us sees no difference.
 int main(int argc, char** argv) {
+    // A stop signal waits until the program's own handling is in place: the
+    // database engine's handlers, installed on its first attachment, must
+    // never be the ones that answer (see TInterruptGuard).
+    const sigset_t unblocked = rendo::TInterruptGuard::HoldStopSignals();
     if (rendo::TCommandLineExport::IsCommandLine(argc, argv)) {
         return rendo::TCommandLineExport::Run(argc, argv);
     }
+    // The wizard sets up its own handling; it starts as this program did.
+    rendo::TInterruptGuard::RestoreSignalMask(unblocked);
     const std::string wizard = rendo::platform::joinPath(
         rendo::platform::extractFileDir(rendo::platform::KnownFolders::programFile()),
         "soranis-rendo-wizard");

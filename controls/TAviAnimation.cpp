@@ -16,6 +16,7 @@ constexpr std::uint32_t kBiRle8 = 1;
 // damaged.
 constexpr int kMaxSide = 4096;
 constexpr int kMaxFrames = 10000;
+constexpr qint64 kMaxDecodedBytes = qint64{64} << 20;
 
 class EAviError : public std::runtime_error {
 public:
@@ -73,6 +74,10 @@ void readFormat(const QByteArray& b, qsizetype at, std::uint32_t size, TState& s
     TFormat& f = s.format;
     f.width = i32(b, at + 4);
     const std::int32_t height = i32(b, at + 8);
+    // Checked before it is negated: -2^31 has no positive counterpart.
+    if (height < -kMaxSide || height > kMaxSide) {
+        throw EAviError("frame size out of range");
+    }
     f.bottomUp = height > 0;
     f.height = height < 0 ? -height : height;
     f.bitCount = u16(b, at + 14);
@@ -264,6 +269,12 @@ TAviAnimation TAviAnimation::FromBytes(const QByteArray& bytes) {
         }
         if (s.frames.isEmpty()) {
             throw EAviError("no frames");
+        }
+        // Every frame becomes a picture of its own (an empty chunk repeats the
+        // one before): a small file can ask for frames times frame size far
+        // beyond what a progress window's animation needs.
+        if (qint64(s.frames.size()) * s.format.width * s.format.height * 4 > kMaxDecodedBytes) {
+            throw EAviError("frames too large in all");
         }
         QImage canvas(s.format.width, s.format.height, QImage::Format_RGB32);
         canvas.fill(s.format.palette.isEmpty() ? qRgb(0, 0, 0) : s.format.palette[0]);

@@ -1,6 +1,10 @@
 #include "data/TDM.h"
 
+#include <chrono>
+#include <thread>
+
 #include "data/DbErrorReport.h"
+#include "data/EDataModuleError.h"
 #include "data/ReportedCall.h"
 #include "data/TDataInfomation.h"
 #include "data/TDataSentakuListCtl.h"
@@ -32,6 +36,8 @@ constexpr const char* kDefConnectFailed = "システムデータベースの接�
 constexpr const char* kDatConnectFailed =
     "ユーザーデータベースの接続処理に失敗しました。\n"
     "DBファイルが削除、破損 または 使用中の可能性がありますので接続パスを確認して下さい。";
+// Tries of making a row that another process makes at the same moment.
+constexpr int kCreateAttempts = 10;
 constexpr const char* kSysDefGetFailed =
     "システム情報の取得に失敗しました。\nアプリケーションを終了します。";
 constexpr const char* kSysDefPutFailed =
@@ -319,8 +325,17 @@ bool TDM::fnGetSysDef() {
             query.setSql("SELECT * FROM SYSDEF WHERE OPCODE=:OPCODE");
             query.param("OPCODE").setInt(settings.Sys.OperatorCode);
             query.open();
-            if (query.eof()) {
+            // Made with the defaults the first time; two logons of a new
+            // operator at once both make it, and the second one's insert
+            // meets the first one's row: it waits for that row instead.
+            for (int attempt = 0; query.eof(); ++attempt) {
                 query.close();
+                if (attempt == kCreateAttempts) {
+                    throw EDataModuleError(kSysDefGetFailed);
+                }
+                if (attempt > 0) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50 * attempt));
+                }
                 const TSysDefRec defaults;
                 db::Query insert(m_databaseDEF, m_transactionDEF);
                 insert.setSql(
@@ -343,7 +358,13 @@ bool TDM::fnGetSysDef() {
                 insert.param("DICSWITCH").setInt(defaults.DICSWITCH);
                 insert.param("DicTekAuto").setInt(defaults.DicTekAuto);
                 insert.param("DicTorAuto").setInt(defaults.DicTorAuto);
-                insert.execute();
+                try {
+                    insert.execute();
+                } catch (const db::FbError& error) {
+                    if (!error.isWriteConflict()) {
+                        throw;
+                    }
+                }
                 query.open();
             }
             TSysDefRec row;

@@ -141,8 +141,11 @@ public:
     // receives the name as stored, for every other place that keeps it.
     bool UpdateDataInfomation(std::string_view folder, std::string_view listName, int updateLock,
                               std::string* storedName = nullptr);
-    // "major.minor1.minor2" of ACCVERSION row 1; "0.0.0" when there is none.
+    // "major.minor1.minor2" of ACCVERSION row 1; "0.0.0" when there is none
+    // or it cannot be read.
     std::string fnGetDataBaseVer();
+    // The same; nullopt when the read failed (a database failure, reported).
+    std::optional<std::string> ReadDataBaseVer();
     // The data version as every list, file and log writes it ("10.2.3").
     static std::string DataVersionText(int major, int minor1, int minor2);
     // Whether the operator may use the connected dataset. CheckDataRight tells
@@ -263,6 +266,9 @@ public:
     int readInteger(std::string_view group, std::string_view item, int defaultValue) override;
 
 private:
+    // Whether the operator tables hold a record that lost its bytes (read
+    // as zeros): the right of the connected dataset cannot be trusted then.
+    bool OperatorTablesDamaged();
     void readSystemCommonVariables();
     bool connectDataset(std::string_view host, std::string_view folder);
     std::string serviceServer(int protocol, std::string_view host) const;

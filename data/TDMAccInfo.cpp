@@ -31,6 +31,10 @@ constexpr const char* kMedicalWithoutSisetu =
     "このデータは医療法人データですが、施設管理がおこなわれていません。\n"
     "データが損傷している可能性があります。";
 constexpr const char* kVersionFailed = "データベースのバージョンの取得に失敗しました。";
+constexpr const char* kVersionRowDamaged =
+    "データバージョンのレコードを読み取れません。データが破損している可能性があります。";
+constexpr const char* kOperatorTablesDamaged =
+    "オペレータの権限のレコードを読み取れません。データが破損している可能性があります。";
 constexpr const char* kTotalNameFailed = "集計名称の取得に失敗しました。";
 
 constexpr const char* kBasicGroup = "基本設定";
@@ -342,18 +346,37 @@ TDM::TDataRight TDM::CheckDataRight() {
                         TDataRight::Failed, [&] {
                             own.begin();
                             const bool granted = OperatorLicensed(m_databaseDAT, m_transactionDAT);
+                            if (!granted && OperatorTablesDamaged()) {
+                                throw EDataModuleError(kOperatorTablesDamaged);
+                            }
                             own.commit();
                             return granted ? TDataRight::Granted : TDataRight::Refused;
                         });
 }
 
 bool TDM::OperatorLicensed(db::Database& dataset, db::Transaction& transaction) {
+    // Read without the indexes: a damaged index page answers "no rows"
+    // without an error, which would refuse the operator a dataset they may
+    // use. The tables hold a few rows per operator.
     db::Query q(dataset, transaction);
     q.setSql(
         "SELECT OD.OPCODE,OD.SCODE FROM OPDEFSISETU OD\n"
         "INNER JOIN OPLICENSE OL ON (OD.OPCODE=OL.OPCODE)\n"
-        "WHERE OD.OPCODE=:OPCODE");
+        "WHERE OD.OPCODE=:OPCODE\n"
+        "PLAN JOIN (OD NATURAL, OL NATURAL)");
     q.param("OPCODE").setInt(frameworkSettings().Sys.OperatorCode);
+    q.open();
+    return !q.eof();
+}
+
+bool TDM::OperatorTablesDamaged() {
+    // A record whose bytes were lost (a zeroed block of the file) reads as
+    // zeros without an error: an operator code 0, which no operator has.
+    db::Query q(m_databaseDAT, m_transactionDAT);
+    q.setSql(
+        "SELECT 1 FROM RDB$DATABASE\n"
+        "WHERE EXISTS (SELECT 1 FROM OPDEFSISETU WHERE COALESCE(OPCODE,0)<=0)\n"
+        "OR EXISTS (SELECT 1 FROM OPLICENSE WHERE COALESCE(OPCODE,0)<=0)");
     q.open();
     return !q.eof();
 }
@@ -428,23 +451,44 @@ std::string TDM::GetOpeDefSisetu() {
 }
 
 std::string TDM::fnGetDataBaseVer() {
-    std::string version = "0.0.0";
+    return ReadDataBaseVer().value_or("0.0.0");
+}
+
+std::optional<std::string> TDM::ReadDataBaseVer() {
     TOwnTransaction own(m_transactionDAT);
-    ReportedCall("TDM.fnGetDataBaseVer", kVersionFailed, &own, TFailureEnd::Rollback, false, [&] {
-        own.begin();
-        db::Query q(m_databaseDAT, m_transactionDAT);
-        q.setSql("SELECT MAJOR,MINOR1,MINOR2 FROM ACCVERSION WHERE REC=1");
-        q.open();
-        if (!q.eof()) {
-            version = DataVersionText(q.field("MAJOR").asInt(), q.field("MINOR1").asInt(),
-                                      q.field("MINOR2").asInt());
-        }
-        q.close();
-        own.commit();
-        m_dataVersion = version;
-        return true;
-    });
-    return version;
+    return ReportedCall(
+        "TDM.fnGetDataBaseVer", kVersionFailed, &own, TFailureEnd::Rollback,
+        std::optional<std::string>(), [&]() -> std::optional<std::string> {
+            own.begin();
+            // Without the index, as for the operator's right: one row.
+            db::Query q(m_databaseDAT, m_transactionDAT);
+            q.setSql(
+                "SELECT MAJOR,MINOR1,MINOR2 FROM ACCVERSION WHERE REC=1\n"
+                "PLAN (ACCVERSION NATURAL)");
+            q.open();
+            std::string version = "0.0.0";
+            if (!q.eof()) {
+                version = DataVersionText(q.field("MAJOR").asInt(), q.field("MINOR1").asInt(),
+                                          q.field("MINOR2").asInt());
+            }
+            q.close();
+            if (version == "0.0.0") {
+                // A record whose bytes were lost (a zeroed block of the file)
+                // reads as zeros without an error: a row 0, which the table
+                // never has. Then row 1 may be the one lost: the database is
+                // damaged, not old.
+                q.setSql("SELECT COUNT(*) AS N FROM ACCVERSION WHERE COALESCE(REC,0)<=0");
+                q.open();
+                const bool lost = !q.eof() && q.field("N").asInt() > 0;
+                q.close();
+                if (lost) {
+                    throw EDataModuleError(kVersionRowDamaged);
+                }
+            }
+            own.commit();
+            m_dataVersion = version;
+            return version;
+        });
 }
 
 std::string TDM::DataVersionText(int major, int minor1, int minor2) {

@@ -8,6 +8,7 @@
 #include "data/ReportedCall.h"
 #include "data/TDM.h"
 #include "data/TOwnTransaction.h"
+#include "db/FbError.h"
 #include "db/Query.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
@@ -99,7 +100,15 @@ TRegValue TDM::ReadAccReg(std::string_view group, std::string_view item, std::st
         q.param("ACODE").setString(item);
         q.param("ATYPE").setString(typeWord);
         q.param("ATEXT").setString(defaultText);
-        q.execute();
+        try {
+            q.execute();
+        } catch (const db::FbError& error) {
+            // Made at the same moment by another process reading it for the
+            // first time, with the same default.
+            if (!error.isWriteConflict()) {
+                throw;
+            }
+        }
     }
     own.commit();
     return RegTextToValue(typeWord, text, TRegTable::AccReg);

@@ -1,6 +1,12 @@
 #include "data/TLogonService.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/DbErrorReport.h"
@@ -23,6 +29,19 @@ namespace {
 
 constexpr int kIoError = 335544344;
 constexpr int kNetworkFailure = 335544721;
+// The procedure's answer for a logon record that a concurrent logon held.
+constexpr int kConcurrentWrite = -5;
+// Tries of one logon before it gives up, with a wait that grows (and differs
+// between processes, so that they do not meet again): about 6 s in all.
+constexpr int kLogonAttempts = 12;
+std::chrono::milliseconds retryDelay(int attempt) {
+    static thread_local std::minstd_rand random(static_cast<unsigned>(::getpid()));
+    const int base = std::min(50 * attempt, 800);
+    return std::chrono::milliseconds(base + static_cast<int>(random() % 100));
+}
+constexpr const char* kConcurrentLogons =
+    "同じオペレータのログインが同時に行われているため、ログインできませんでした。\n"
+    "しばらくしてから、もう一度ログインして下さい。";
 // The program generation that the logon procedure is told.
 constexpr int kAppVersion = 2;
 // The longest operator code the logon takes.
@@ -120,26 +139,33 @@ TLogonResult TLogonService::Logon(int mode, std::string_view operatorCode,
     // way out but success removes it, or the operator would stay "logged on".
     bool recorded = false;
     try {
-        own.begin();
         settings.Sys.OperatorCode = 0;
-        int num = 0;
+        int num = kConcurrentWrite;
         int loginCode = 0;
         int jobLevel = 0;
-        {
-            db::Query q(m_dm.IBDatabaseDEF(), m_dm.IBTransactionDEF());
-            q.setSql(
-                "SELECT NUM,LOGINCODE,JOBLEVEL FROM "
-                "LOGONUSERTEST(:PCNAME,:GROUPID,:OPCODE,:APPVERSION,:PASWORD)");
-            q.param("PCNAME").setString(settings.ComputerName.empty() ? "PCNAME-ERROR"
-                                                                      : settings.ComputerName);
-            q.param("GROUPID").setInt(settings.Sys.GroupId);
-            q.param("OPCODE").setInt(std::stoi(code));
-            q.param("APPVERSION").setInt(kAppVersion);
-            q.param("PASWORD").setString(password);
-            q.open();
-            num = q.field("NUM").asInt();
-            loginCode = q.field("LOGINCODE").asInt();
-            jobLevel = q.field("JOBLEVEL").asInt();
+        // Several logons of one operator at once (a script starting exports
+        // side by side) write the same logon record: all but one meet a lock
+        // conflict or a deadlock, roll back and try again a little later.
+        for (int attempt = 0; num == kConcurrentWrite; ++attempt) {
+            if (attempt == kLogonAttempts) {
+                showMessage(kConcurrentLogons, MsgType::Error);
+                return TLogonResult::Failed;
+            }
+            if (attempt > 0) {
+                std::this_thread::sleep_for(retryDelay(attempt));
+            }
+            own.begin();
+            try {
+                num = callLogonProcedure(code, password, loginCode, jobLevel);
+            } catch (const db::FbError& error) {
+                if (!error.isWriteConflict()) {
+                    throw;
+                }
+                num = kConcurrentWrite;
+            }
+            if (num == kConcurrentWrite) {
+                own.rollback();
+            }
         }
         own.commit();
         switch (num) {
@@ -186,6 +212,25 @@ TLogonResult TLogonService::Logon(int mode, std::string_view operatorCode,
         settings.Sys.OperatorCode = 0;
     }
     return TLogonResult::Failed;
+}
+
+int TLogonService::callLogonProcedure(const std::string& code, std::string_view password,
+                                      int& loginCode, int& jobLevel) {
+    const auto& settings = frameworkSettings();
+    db::Query q(m_dm.IBDatabaseDEF(), m_dm.IBTransactionDEF());
+    q.setSql(
+        "SELECT NUM,LOGINCODE,JOBLEVEL FROM "
+        "LOGONUSERTEST(:PCNAME,:GROUPID,:OPCODE,:APPVERSION,:PASWORD)");
+    q.param("PCNAME").setString(settings.ComputerName.empty() ? "PCNAME-ERROR"
+                                                              : settings.ComputerName);
+    q.param("GROUPID").setInt(settings.Sys.GroupId);
+    q.param("OPCODE").setInt(std::stoi(code));
+    q.param("APPVERSION").setInt(kAppVersion);
+    q.param("PASWORD").setString(password);
+    q.open();
+    loginCode = q.field("LOGINCODE").asInt();
+    jobLevel = q.field("JOBLEVEL").asInt();
+    return q.field("NUM").asInt();
 }
 
 TLogonResult TLogonService::connectSystemDatabase(int mode) {

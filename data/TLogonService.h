@@ -53,6 +53,9 @@ public:
 
 private:
     TLogonResult connectSystemDatabase(int mode);
+    // One call of the logon procedure in the open transaction: its NUM.
+    int callLogonProcedure(const std::string& code, std::string_view password, int& loginCode,
+                           int& jobLevel);
     void readOperator(int loginCode);
 
     TDM& m_dm;

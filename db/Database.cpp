@@ -1,10 +1,14 @@
 #include "db/Database.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <stdexcept>
 
 #include "db/FbClient.h"
+#include "db/FbError.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "db/XpbBuilder.h"
@@ -62,6 +66,23 @@ void addParameterLines(detail::Status& status, Firebird::IXpbBuilder* dpb,
     }
 }
 
+// The engine follows a database name that is a symbolic link, and one that
+// leads to itself (or a folder that does) exhausts the client library's stack
+// before any error: the process dies. A database file is opened only where it
+// lies, named by a path without loops.
+void refuseLinkedFile(const std::string& name) {
+    struct stat entry {};
+    if (::lstat(name.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode)) {
+        throw FbError(static_cast<int>(isc_io_error), -902,
+                      "データベースファイルがシンボリックリンクのため、開きません。\n" + name);
+    }
+    if (::stat(name.c_str(), &entry) != 0 && errno == ELOOP) {
+        throw FbError(
+            static_cast<int>(isc_io_error), -902,
+            "データベースファイルのパスがシンボリックリンクの循環のため、開けません。\n" + name);
+    }
+}
+
 }  // namespace
 
 void Database::letGo() noexcept {
@@ -91,6 +112,9 @@ void Database::connect() {
     }
     if (m_name.empty()) {
         throw std::logic_error("no database name is set");
+    }
+    if (!isRemoteName(m_name)) {
+        refuseLinkedFile(m_name);
     }
     detail::guarded([&] {
         detail::Status status;

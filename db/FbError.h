@@ -17,6 +17,10 @@ public:
     int sqlCode() const { return m_sqlCode; }
     // The engine's own description, all lines, UTF-8.
     const std::string& text() const { return m_text; }
+    // Another transaction wrote the same row at the same moment: a lock or
+    // update conflict, a deadlock, or the unique key of a row it added. The
+    // statement was undone; the work can be tried again.
+    bool isWriteConflict() const;
 
 private:
     int m_status;

@@ -5,10 +5,12 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <stdexcept>
 
 #include "platform/IniFile.h"
 #include "platform/KnownFolders.h"
 #include "platform/Paths.h"
+#include "platform/PrivateFolder.h"
 
 namespace rendo::db {
 namespace {
@@ -36,10 +38,28 @@ std::string FirebirdEnvironment::root() {
 
 std::string FirebirdEnvironment::lockFolderForUser() {
     const std::string runtime = environment("XDG_RUNTIME_DIR");
+    // The engine puts its lock files in the folder and follows links planted
+    // under their names: a folder that another user made or can write to is
+    // never used. Without a runtime folder (cron, su, ssh) the name in /tmp
+    // is one that any local user can make first; this run then gets a fresh
+    // folder of its own.
     if (!runtime.empty() && platform::dirExists(runtime)) {
-        return platform::joinPath(runtime, "rendo-firebird");
+        const std::string folder = platform::joinPath(runtime, "rendo-firebird");
+        if (platform::PrivateFolder::Ensure(folder)) {
+            return folder;
+        }
     }
-    return "/tmp/rendo-firebird-" + std::to_string(::getuid());
+    const std::string predictable = "/tmp/rendo-firebird-" + std::to_string(::getuid());
+    if (platform::PrivateFolder::Ensure(predictable)) {
+        return predictable;
+    }
+    const std::string fresh = platform::PrivateFolder::MakeFresh(predictable + ".");
+    if (fresh.empty()) {
+        throw std::runtime_error(
+            "データベースのロックファイルを置くフォルダを作成できません。\n" + predictable +
+            "\nこのフォルダを削除するか、環境変数 XDG_RUNTIME_DIR を設定してください。");
+    }
+    return fresh;
 }
 
 void FirebirdEnvironment::prepare() {
@@ -53,7 +73,6 @@ void FirebirdEnvironment::prepare() {
         }
         if (::geteuid() != 0 && environment("FIREBIRD_LOCK").empty()) {
             const std::string folder = lockFolderForUser();
-            ::mkdir(folder.c_str(), 0700);  // an existing folder is fine
             ::setenv("FIREBIRD_LOCK", folder.c_str(), 1);
         }
     });

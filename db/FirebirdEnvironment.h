@@ -26,8 +26,11 @@ public:
     static std::string privateRoot();
     // The root that the client library uses: $FIREBIRD, else privateRoot().
     static std::string root();
-    // The lock folder given to a process that is not root:
-    // $XDG_RUNTIME_DIR/rendo-firebird, else /tmp/rendo-firebird-<uid>.
+    // The lock folder given to a process that is not root, made when
+    // missing: $XDG_RUNTIME_DIR/rendo-firebird, else /tmp/rendo-firebird-<uid>,
+    // each only when it is this user's alone (a folder, not a link, mode
+    // 0700), else a fresh /tmp/rendo-firebird-<uid>.XXXXXX. Throws std::runtime_error when
+    // no folder can be had.
     static std::string lockFolderForUser();
 
     // The account recorded in the root's account.ini ([Database] User,

@@ -4,9 +4,11 @@
 #include <exception>
 #include <string>
 
+#include "db/Database.h"
 #include "db/FbError.h"
 #include "db/Transaction.h"
 #include "depreciation/EAssetError.h"
+#include "depreciation/EDepreciationError.h"
 #include "depreciation/KsSisanRow.h"
 #include "depreciation/LedgerRowCheck.h"
 #include "depreciation/TGenkaSyokyakuSisanCalc.h"
@@ -173,6 +175,7 @@ void TKojinKessansyoIO::BuildGenkaRows(const TGenkaSyokyakuRecHandler* onAsset) 
     // year is in neither list: it is counted, so that the user hears of it.
     int assetCount = 0;
     int smallCount = 0;
+    std::int64_t rowsRead = 0;
     m_query.setSql(kKsSisanLedger);
     m_query.open();
     const db::QueryField recNo = m_query.field("REC");
@@ -180,6 +183,7 @@ void TKojinKessansyoIO::BuildGenkaRows(const TGenkaSyokyakuRecHandler* onAsset) 
     TGenkaSyokyakuSisanRec result;
     while (!m_query.eof()) {
         const std::int32_t rec = recNo.asInt();
+        ++rowsRead;
         TGenkaSyokyakuRec row;
         try {
             const KsSisanRow ledgerRow = KsSisanRow::FromQuery(m_query);
@@ -222,6 +226,7 @@ void TKojinKessansyoIO::BuildGenkaRows(const TGenkaSyokyakuRecHandler* onAsset) 
         m_query.next();
     }
     m_query.close();
+    CheckLedgerReadWhole(rowsRead);
 
     m_statement.HasSmallAssetTotal = smallCount > 0;
     const int smallFlag = m_statement.HasSmallAssetTotal ? 1 : 0;
@@ -240,6 +245,24 @@ void TKojinKessansyoIO::BuildGenkaRows(const TGenkaSyokyakuRecHandler* onAsset) 
     }
     if (m_statement.HasSmallAssetTotal && next < m_statement.GenkaRows.size()) {
         m_statement.GenkaRows[next] = SmallAssetTotalRow(costs, businessAmounts);
+    }
+}
+
+void TKojinKessansyoIO::CheckLedgerReadWhole(std::int64_t rowsRead) {
+    // The ordered read goes through an index; a damaged index page ends it
+    // early (or at once) without an error, and a schedule of fewer assets
+    // would look whole. The count reads the table itself, in the same
+    // transaction: a different number means the ledger was not read whole.
+    m_query.setSql("SELECT COUNT(*) AS N FROM KS_SISAN");
+    m_query.open();
+    const std::int64_t stored = m_query.eof() ? -1 : m_query.field("N").asInt64();
+    m_query.close();
+    if (stored != rowsRead) {
+        throw EDepreciationError(
+            "会計データの減価償却資産を最後まで読み取れませんでした（読み取れた資産 " +
+            std::to_string(rowsRead) + " 件、登録されている資産 " + std::to_string(stored) +
+            " 件）。会計データが破損している可能性があります。\n会計データ: " +
+            m_context.datasetDatabase().name());
     }
 }
 

@@ -54,6 +54,9 @@ private:
     void RunWith(const TGenkaSyokyakuRecHandler* onAsset);
     void InitStatement();
     void BuildGenkaRows(const TGenkaSyokyakuRecHandler* onAsset);
+    // Throws EDepreciationError when the table holds another number of
+    // assets than the ordered read gave.
+    void CheckLedgerReadWhole(std::int64_t rowsRead);
     std::string AssetNameOf(std::int32_t rec) const;
     TGenkaSyokyakuRec RowFrom(const TGenkaSyokyakuSisanRec& result) const;
     TGenkaSyokyakuRec SmallAssetTotalRow(Money costs, Money businessAmounts) const;

@@ -7,6 +7,7 @@
 
 #include "export/EDataExportError.h"
 #include "export/TIntermediateFileTarget.h"
+#include "platform/Cp932.h"
 #include "platform/FrameworkSettings.h"
 #include "platform/IniError.h"
 #include "platform/IniFile.h"
@@ -104,9 +105,25 @@ TComDataExport::~TComDataExport() {
         return;
     }
     try {
-        SaveTargetSettings();
+        const std::vector<std::string> left = SaveTargetSettings();
+        if (!left.empty()) {
+            std::cerr << "次の値は連動設定ファイルに正しく記録できない文字 (改行などの制御文字、"
+                         "Shift_JIS にない文字) を含むため、記録しませんでした: "
+                      << platform::join(left, ", ") << '\n';
+        }
     } catch (const std::exception& e) {
-        std::cerr << "The linkage settings could not be saved: " << e.what() << '\n';
+        std::cerr << "連動設定ファイルを保存できませんでした。\n" << e.what() << '\n';
+    }
+}
+
+bool TComDataExport::StorableInSettings(std::string_view text) {
+    if (platform::hasControlCharacter(text)) {
+        return false;
+    }
+    try {
+        return platform::cp932ToUtf8(platform::utf8ToCp932(text)) == text;
+    } catch (const std::exception&) {
+        return false;
     }
 }
 
@@ -136,10 +153,11 @@ void TComDataExport::LoadTargetSettings() {
         return;
     }
     // A settings folder that could not be made reads like a missing file; it
-    // shows only when the settings are written.
+    // shows only when the settings are written. Anything else under the name
+    // (a FIFO, a device) is read, and refused.
     const std::string file = settingsFile();
     std::optional<platform::IniFile> ini;
-    if (platform::fileExists(file)) {
+    if (platform::nameTaken(file)) {
         ini.emplace(file);
     }
     auto read = [&](std::string_view key) {
@@ -155,19 +173,31 @@ void TComDataExport::LoadTargetSettings() {
     }
 }
 
-void TComDataExport::SaveTargetSettings() const {
+std::vector<std::string> TComDataExport::SaveTargetSettings() const {
     const std::string section = SettingsSectionOf(BusinessPrefix);
     if (section.empty()) {
-        return;
+        return {};
     }
+    // A value the file cannot hold as it is (a line break would start a line
+    // of its own, a character outside code page 932 would come back as
+    // another) is not written: the key keeps what it had.
+    std::vector<std::string> left;
     platform::IniFile ini(settingsFile());
     ini.update([&] {
-        ini.writeString(section, "DATA", DataSetting);
-        ini.writeString(section, "KOMONSAKI", KomonsakiName);
+        auto write = [&](const char* key, const std::string& value) {
+            if (StorableInSettings(value)) {
+                ini.writeString(section, key, value);
+            } else {
+                left.push_back(key);
+            }
+        };
+        write("DATA", DataSetting);
+        write("KOMONSAKI", KomonsakiName);
         if (LaunchMode == 0) {
-            ini.writeString(section, "EXPORTFILE", m_createdExportFile);
+            write("EXPORTFILE", m_createdExportFile);
         }
     });
+    return left;
 }
 
 std::string TComDataExport::ReadProductRegValue(int majorVersion, std::string_view valueName) {

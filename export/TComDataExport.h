@@ -40,9 +40,15 @@ public:
     // Throws platform::IniError when the file exists but cannot be read.
     void LoadTargetSettings();
     // Writes the same keys, creating file and section when needed;
-    // EXPORTFILE is the last file that SaveToExportFile created. Throws
-    // platform::IniError when the file cannot be written.
-    void SaveTargetSettings() const;
+    // EXPORTFILE is the last file that SaveToExportFile created. A value
+    // that the file cannot hold faithfully (StorableInSettings) is left out:
+    // the keys left out are returned. Throws platform::IniError when the file
+    // cannot be written.
+    std::vector<std::string> SaveTargetSettings() const;
+    // Whether a text is stored in the settings file as it is: no control
+    // character (a line break would start a key of its own) and every
+    // character in code page 932, read back the same.
+    static bool StorableInSettings(std::string_view text);
     // A run that only looks (a preview) leaves the linkage settings file as it
     // found it: the destructor then writes nothing.
     void LeaveTargetSettingsAsTheyAre() { m_leaveTargetSettings = true; }

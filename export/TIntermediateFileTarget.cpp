@@ -1,6 +1,8 @@
 #include "export/TIntermediateFileTarget.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -75,17 +77,33 @@ bool isInside(const fs::path& file, const fs::path& folder) {
 // The first bytes of a file; empty when it cannot be read (and so is never
 // taken for an intermediate file).
 std::string headOf(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::string head(kHeadSize, '\0');
-    file.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(file ? head.size()
-                     : static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
-    return head;
+    return platform::readFileHead(path, kHeadSize);
 }
 
 bool namesDatabase(const std::string& path) {
     const std::string name = platform::toLowerAscii(platform::extractFileName(path));
     return platform::endsWith(name, ".fdb") || platform::endsWith(name, ".gdb");
+}
+
+// Why a path cannot be written, by the error its lookup met.
+std::string unusableMessage(const std::string& kind, int error) {
+    switch (error) {
+        case EINVAL:
+            return "指定された" + kind + "は通常のファイルではないため、作成できません。";
+        case ENAMETOOLONG:
+            return "指定された" + kind + "のパスまたはファイル名が長すぎるため、作成できません。";
+        case EACCES:
+        case EPERM:
+            return "指定された" + kind + "のフォルダにアクセスする権限がないため、作成できません。";
+        case ELOOP:
+            return "指定された" + kind +
+                   "のパスのシンボリックリンクが循環しているため、作成できません。";
+        case ENOTDIR:
+            return "指定された" + kind +
+                   "のパスの途中にフォルダではないものがあるため、作成できません。";
+        default:
+            return "指定された" + kind + "を作成できません。\n" + std::strerror(error);
+    }
 }
 
 TIntermediateFileTarget refused(std::string message) {
@@ -136,33 +154,44 @@ bool TIntermediateFileTarget::LooksLikeIntermediateFile(std::string_view head) {
 
 TIntermediateFileTarget TIntermediateFileTarget::Check(
     const std::string& path, const std::vector<std::string>& protectedFolders) {
+    return CheckOwnFile(path, protectedFolders, &LooksLikeIntermediateFile, "中間ファイル",
+                        "指定されたファイルは中間ファイルではないため、上書きできません。\n"
+                        "別のファイル名を指定してください。");
+}
+
+TIntermediateFileTarget TIntermediateFileTarget::CheckOwnFile(
+    const std::string& path, const std::vector<std::string>& protectedFolders,
+    bool (*isEarlier)(std::string_view head), const std::string& kind,
+    const std::string& notEarlierMessage) {
+    // A line break in a name is a mistake or a trap (it would split every
+    // list and settings line that names the file), never a file to make.
+    if (platform::hasControlCharacter(path)) {
+        return refused("指定された" + kind +
+                       "のパスに改行などの制御文字が含まれているため、作成できません。");
+    }
     std::string writePath;
     try {
         writePath = platform::writeTargetOf(path);
-    } catch (const std::system_error&) {
-        return refused("指定された中間ファイルは通常のファイルではないため、作成できません。");
+    } catch (const std::system_error& e) {
+        return refused(unusableMessage(kind, e.code().value()));
     }
     const fs::path canonical = canonicalOf(writePath);
     for (const std::string& folder : protectedFolders) {
         // A folder setting left at the root would forbid every path.
         if (!folder.empty() && !platform::isRootPath(folder) &&
             isInside(canonical, canonicalOf(folder))) {
-            return refused(
-                "会計データのフォルダの中には中間ファイルを作成できません。\n"
-                "別のフォルダを指定してください。");
+            return refused("会計データのフォルダの中には" + kind +
+                           "を作成できません。\n別のフォルダを指定してください。");
         }
     }
     std::error_code missing;
     if (fs::exists(writePath, missing)) {
         if (namesDatabase(writePath)) {
-            return refused(
-                "指定されたファイルは会計データベースのため、中間ファイルで置き換えることは"
-                "できません。");
+            return refused("指定されたファイルは会計データベースのため、" + kind +
+                           "で置き換えることはできません。");
         }
-        if (!LooksLikeIntermediateFile(headOf(writePath))) {
-            return refused(
-                "指定されたファイルは中間ファイルではないため、上書きできません。\n"
-                "別のファイル名を指定してください。");
+        if (!isEarlier(headOf(writePath))) {
+            return refused(notEarlierMessage);
         }
     }
     TIntermediateFileTarget target;

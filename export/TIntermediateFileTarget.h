@@ -28,6 +28,17 @@ struct TIntermediateFileTarget {
     static TIntermediateFileTarget Check(const std::string& path,
                                          const std::vector<std::string>& protectedFolders);
 
+    // The same rule for another file that the export writes beside its
+    // intermediate files (the report of a run over every dataset): an
+    // existing file is replaced only when `isEarlier` takes its first bytes
+    // for an earlier file of that kind; otherwise it is refused with
+    // `notEarlierMessage`. `kind` names the file in the other refusals.
+    static TIntermediateFileTarget CheckOwnFile(const std::string& path,
+                                                const std::vector<std::string>& protectedFolders,
+                                                bool (*isEarlier)(std::string_view head),
+                                                const std::string& kind,
+                                                const std::string& notEarlierMessage);
+
     // True when `head`, the first bytes of a file, begin an earlier
     // intermediate file: the XML declaration naming Shift_JIS (or another
     // name of code page 932), then, after comments and processing

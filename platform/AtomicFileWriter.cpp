@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -20,6 +21,23 @@ constexpr std::size_t kBufferSize = 1 << 16;
 
 [[noreturn]] void throwErrno(const std::string& what) {
     throw std::system_error(errno, std::generic_category(), what);
+}
+
+// The process's file-creation mask, as open(2) applies it to a new file: the
+// temporary file is made by mkstemp (0600) and given its mode afterwards, so
+// the mask has to be applied here. Read from /proc without changing it (the
+// umask call that reads it also sets it, for every thread at once).
+mode_t currentUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0) {
+            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+        }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
 }
 
 }  // namespace
@@ -44,7 +62,7 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path, unsigned mode)
     struct stat existing {};
     const mode_t wanted = ::stat(m_target.c_str(), &existing) == 0
                               ? (existing.st_mode & 01777)
-                              : static_cast<mode_t>(mode & 01777);
+                              : static_cast<mode_t>(mode & 0777 & ~currentUmask());
     if (::fchmod(m_fd, wanted) != 0) {
         const int error = errno;
         discard();

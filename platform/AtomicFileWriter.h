@@ -15,9 +15,10 @@ namespace rendo::platform {
 // refused (EINVAL).
 class AtomicFileWriter {
 public:
-    // Creates the temporary file. A new file gets `mode`; an existing file
-    // keeps its permissions except the set-user-id and set-group-id bits.
-    explicit AtomicFileWriter(const std::string& path, unsigned mode = 0644);
+    // Creates the temporary file. A new file gets `mode` less the process's
+    // umask, as open(2) would give it; an existing file keeps its
+    // permissions except the set-user-id and set-group-id bits.
+    explicit AtomicFileWriter(const std::string& path, unsigned mode = 0666);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;

@@ -187,7 +187,7 @@ void IniFile::checkWritable(std::string_view section, std::string_view key,
     // A line break would start a line of its own: another key, or a section.
     for (std::string_view text : {section, key, value}) {
         if (text.find_first_of("\r\n") != std::string_view::npos) {
-            throw IniError(m_path + ": a line break cannot be written into an INI file");
+            throw IniError(m_path + ": 改行を含む値は記録できません。");
         }
     }
     // A key with '=' would be another key with another value; one that reads

@@ -45,7 +45,8 @@ public:
     void eraseSection(std::string_view section);
     void update(const std::function<void()>& writes);
 
-    // Permissions given to the file when it is created (default 0644).
+    // Permissions given to the file when it is created, less the umask
+    // (default 0666).
     void setCreateMode(unsigned mode) { m_createMode = mode; }
 
 private:
@@ -69,7 +70,7 @@ private:
     bool m_existed = false;
     bool m_deferred = false;
     bool m_pending = false;
-    unsigned m_createMode = 0644;
+    unsigned m_createMode = 0666;
 };
 
 }  // namespace rendo::platform

@@ -67,6 +67,12 @@ bool fileExists(std::string_view path) {
     return !path.empty() && fs::is_regular_file(fs::path(path), ec);
 }
 
+bool nameTaken(std::string_view path) {
+    std::error_code ec;
+    return !path.empty() &&
+           fs::symlink_status(fs::path(path), ec).type() != fs::file_type::not_found && !ec;
+}
+
 bool dirExists(std::string_view path) {
     std::error_code ec;
     return !path.empty() && fs::is_directory(fs::path(path), ec);

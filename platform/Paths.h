@@ -18,6 +18,10 @@ std::string extractFileName(std::string_view path);
 std::string changeFileExt(std::string_view path, std::string_view extension);  // ".ini"
 bool isRootPath(std::string_view path);
 bool fileExists(std::string_view path);  // a regular file (or a link to one)
+// Anything under the name, a link included (a FIFO, a device, a dangling
+// link): a settings file read only when it is a regular file must not be
+// taken for a missing one and made anew.
+bool nameTaken(std::string_view path);
 bool dirExists(std::string_view path);
 // Makes the folder with all missing parents. True when it exists afterwards;
 // false for an empty path or a bare root (which is never "made").

@@ -186,4 +186,14 @@ std::optional<std::string> valueOfLine(const std::vector<std::string>& lines,
     return std::nullopt;
 }
 
+bool hasControlCharacter(std::string_view text) {
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace rendo::platform

@@ -26,6 +26,8 @@ std::optional<long long> parseInteger(std::string_view text);
 // Well-formed UTF-8: no stray or missing continuation bytes, no overlong
 // forms, nothing above U+10FFFF.
 bool isValidUtf8(std::string_view text);
+// A C0 control character (a line break, a tab, ...) or DEL anywhere in it.
+bool hasControlCharacter(std::string_view text);
 // The value of "key" in lines of the form key=value (key compared without case).
 std::optional<std::string> valueOfLine(const std::vector<std::string>& lines, std::string_view key);
 

@@ -342,7 +342,9 @@ SET TERM ^ ;
    has ended (a program that crashed or lost its computer; in stand-alone use
    every earlier record is such a one); -1 unknown code or wrong password;
    -3 logged on from another computer that is still attached; -4 too many
-   wrong passwords in a row: try again after the wait (table LOGONFAILURE).
+   wrong passwords in a row: try again after the wait (table LOGONFAILURE);
+   -5 the logon record could not be written for a concurrent write of it
+   (nothing is written: call again in a new transaction).
    The logon record is keyed by the full operator code GROUPID * 10000 +
    login code and names the attachment that holds it. */
 CREATE PROCEDURE LOGONUSERTEST (
@@ -430,8 +432,12 @@ BEGIN
         VALUES (:FULLCODE, :GROUPID, :OPCODE, COALESCE(:PCNAME, ''), COALESCE(:APPVERSION, 0),
                 CURRENT_TIMESTAMP, CURRENT_CONNECTION)
         MATCHING (OPCODE);
-        WHEN GDSCODE unique_key_violation, GDSCODE lock_conflict, GDSCODE update_conflict DO
-            NUM = -3;  /* another computer logged this operator on at the same moment */
+        /* another logon of this operator wrote the record at the same moment
+           (from this computer or another): the caller tries again, and then
+           sees that logon's record */
+        WHEN GDSCODE unique_key_violation, GDSCODE lock_conflict, GDSCODE update_conflict,
+             GDSCODE deadlock DO
+            NUM = -5;
     END
     IF (NUM >= 0 AND FAILURES > 0) THEN
     BEGIN

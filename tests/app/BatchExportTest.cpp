@@ -276,6 +276,131 @@ TEST_F(CommandLineExportAll, WritesTheQualifyingDatasetsAndReportsTheOthersWithT
     EXPECT_EQ(forced.exitCode, TCommandLineExport::kFailed);
 }
 
+TEST_F(CommandLineExportAll, TheReportNeverReplacesADatabaseOrAFileThatIsNotAnEarlierReport) {
+    const std::string dataset = joinPath(m_installation.dataDir, "data/0001/hmacc.fdb");
+    const std::string system = joinPath(m_installation.dataDir, "data/hmaccdef.fdb");
+    const std::string copyOfDatabase = m_dir.file("copy.fdb");
+    std::filesystem::copy_file(dataset, copyOfDatabase);
+    const std::string notes = m_dir.write("notes.txt", "顧客への連絡メモ");
+    const std::string report = joinPath(m_out, TBatchExport::kReportFile);
+
+    const std::string inInstallation =
+        "会計データのフォルダの中には報告ファイルを作成できません。\n"
+        "別のフォルダを指定してください。\n";
+    const std::string notEarlier =
+        "出力先のフォルダにある report.tsv は以前の報告ではないため、上書きできません。\n"
+        "別のフォルダを指定してください。\n";
+    struct Case {
+        const char* what;
+        std::function<void()> make;  // puts something at report.tsv
+        std::string target;          // the file that must stay as it was
+        std::string message;
+    } const cases[] = {
+        {"a link to a dataset's database",
+         [&] { std::filesystem::create_symlink(dataset, report); }, dataset, inInstallation},
+        {"a link to the system database", [&] { std::filesystem::create_symlink(system, report); },
+         system, inInstallation},
+        {"a link to a database outside the installation",
+         [&] { std::filesystem::create_symlink(copyOfDatabase, report); }, copyOfDatabase,
+         "指定されたファイルは会計データベースのため、報告ファイルで置き換えることはできません。"
+         "\n"},
+        {"someone's notes", [&] { std::filesystem::copy_file(notes, report); }, report, notEarlier},
+        {"a link to someone's notes", [&] { std::filesystem::create_symlink(notes, report); },
+         notes, notEarlier},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(report.c_str(), 0600), 0); }, "",
+         "指定された報告ファイルは通常のファイルではないため、作成できません。\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(m_out);
+        std::filesystem::create_directories(m_out);
+        c.make();
+        const auto before = c.target.empty() ? std::nullopt : platform::readFileBytes(c.target);
+        const ProgramResult result = runAll();
+        EXPECT_EQ(result.exitCode, TCommandLineExport::kFailed);
+        EXPECT_EQ(result.err, c.message + report + "\n");
+        // Refused before the run: no dataset was read, no file written.
+        EXPECT_EQ(namesIn(m_out), std::vector<std::string>{TBatchExport::kReportFile});
+        if (c.target == system) {
+            // The logon writes to the system database; it must still be one.
+            const auto after = platform::readFileBytes(system);
+            ASSERT_TRUE(after.has_value());
+            EXPECT_FALSE(TBatchExport::LooksLikeReport(*after));
+        } else if (!c.target.empty()) {
+            EXPECT_TRUE(platform::readFileBytes(c.target) == before);
+        }
+    }
+    // An earlier report, also behind a link, is replaced by the new one.
+    std::filesystem::remove_all(m_out);
+    ASSERT_EQ(runAll().exitCode, TCommandLineExport::kFailed);
+    const std::string earlier = m_dir.file("earlier.tsv");
+    std::filesystem::rename(report, earlier);
+    std::filesystem::create_symlink(earlier, report);
+    const ProgramResult again = runAll({"--force"});
+    EXPECT_EQ(again.exitCode, TCommandLineExport::kFailed) << again.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(report));
+    EXPECT_EQ(readReport(m_out).size(), 18u);
+}
+
+TEST_F(CommandLineExportAll, AFileWrittenEarlierInTheRunIsNeverAnotherDatasetsUnchangedFile) {
+    // The names of the files, from a whole run.
+    ASSERT_EQ(runAll().exitCode, TCommandLineExport::kFailed);
+    const std::map<int, ReportRow> first = readReport(m_out);
+    ASSERT_EQ(first.at(1).outcome, "作成");
+    ASSERT_EQ(first.at(2).outcome, "作成");
+    // The second dataset's name leads to the first one's file (planted as a
+    // link; a share that ignores case does the same with two names).
+    std::filesystem::remove_all(m_out);
+    std::filesystem::create_directories(m_out);
+    std::filesystem::create_symlink(first.at(1).file, joinPath(m_out, first.at(2).file));
+
+    const ProgramResult result = runAll();
+    EXPECT_EQ(result.exitCode, TCommandLineExport::kFailed) << result.err;
+    const std::map<int, ReportRow> report = readReport(m_out);
+    EXPECT_EQ(report.at(1).outcome, "作成");
+    EXPECT_EQ(report.at(2).outcome, "失敗");
+    EXPECT_TRUE(platform::startsWith(report.at(2).reason, "この実行で別の会計データの"))
+        << report.at(2).reason;
+    EXPECT_TRUE(report.at(2).items.empty());
+    EXPECT_TRUE(platform::readFileBytes(joinPath(m_out, first.at(1).file)) ==
+                golden("general.xml"));
+}
+
+TEST_F(CommandLineExportAll, AFifoUnderTheNameOfADatasetsFileIsAFailureNotAHang) {
+    ASSERT_EQ(runAll().exitCode, TCommandLineExport::kFailed);
+    const std::string name = readReport(m_out).at(1).file;
+    std::filesystem::remove_all(m_out);
+    std::filesystem::create_directories(m_out);
+    const std::string fifo = joinPath(m_out, name);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+    const ProgramResult result = runAll({}, [](pid_t pid) { test::endAfter(pid, 60); });
+    EXPECT_EQ(result.exitCode, TCommandLineExport::kFailed) << result.err;
+    const std::map<int, ReportRow> report = readReport(m_out);
+    ASSERT_TRUE(report.contains(1));
+    EXPECT_EQ(report.at(1).outcome, "失敗");
+    EXPECT_NE(report.at(1).reason.find("通常のファイルではない"), std::string::npos)
+        << report.at(1).reason;
+    EXPECT_EQ(report.at(2).outcome, "作成");
+    struct stat entry {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &entry), 0);
+    EXPECT_TRUE(S_ISFIFO(entry.st_mode));
+}
+
+TEST_F(CommandLineExportAll, UnderAPrivateUmaskEveryFileOfTheRunIsTheOperatorsAlone) {
+    const mode_t saved = ::umask(077);
+    const ProgramResult result = runAll();
+    ::umask(saved);
+    EXPECT_EQ(result.exitCode, TCommandLineExport::kFailed) << result.err;
+    ASSERT_FALSE(namesIn(m_out).empty());
+    for (const std::string& name : namesIn(m_out)) {
+        SCOPED_TRACE(name);
+        struct stat entry {};
+        ASSERT_EQ(::stat(joinPath(m_out, name).c_str(), &entry), 0);
+        EXPECT_EQ(entry.st_mode & 07777, 0600u);
+    }
+}
+
 TEST_F(CommandLineExportAll, AnInterruptedRunLeavesWholeFilesOnlyAndLogsOff) {
     // The signal must land while files are still to come. The program is held
     // (SIGSTOP) as soon as its first file appears and is signalled only if
@@ -462,6 +587,39 @@ TEST(CommandLineExportAllNames, AFileNameShowsWhoseAndWhichYearAndIsSafe) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(TBatchExport::FileNameOf(c.row), c.name);
+    }
+}
+
+TEST(CommandLineExportAllNames, EveryRowOfARunGetsANameNoOtherRowHas) {
+    auto row = [](int rec, std::string code, std::string name, int year) {
+        TDataSentakuRec r;
+        r.REC = rec;
+        r.DATACODE = std::move(code);
+        r.SHOUGOU = std::move(name);
+        r.KIMATU = Date{std::chrono::year{year}, std::chrono::month{12}, std::chrono::day{31}};
+        return r;
+    };
+    struct Case {
+        const char* what;
+        std::vector<TDataSentakuRec> rows;
+        std::vector<std::string> names;
+    } const cases[] = {
+        {"the same code, name and year: the list number",
+         {row(30, "A001", "X", 2024), row(31, "A001", "X", 2024)},
+         {"A001_X_2024.xml", "A001_X_2024_31.xml"}},
+        {"the numbered name is another row's own",
+         {row(30, "A001", "X", 2024), row(31, "A001", "X_2024", 31), row(31, "A001", "X", 2024)},
+         {"A001_X_2024.xml", "A001_X_2024_31.xml", "A001_X_2024_31_2.xml"}},
+        {"the numbered name comes first",
+         {row(5, "A001", "X_2024", 31), row(30, "A001", "X", 2024), row(31, "A001", "X", 2024)},
+         {"A001_X_2024_31.xml", "A001_X_2024.xml", "A001_X_2024_31_2.xml"}},
+        {"names that differ in case only",
+         {row(1, "a001", "X", 2024), row(2, "A001", "x", 2024)},
+         {"a001_X_2024.xml", "A001_x_2024_2.xml"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(TBatchExport::FileNamesOf(c.rows), c.names);
     }
 }
 

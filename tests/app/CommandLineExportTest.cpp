@@ -17,13 +17,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -115,6 +118,20 @@ std::string fieldOf(const Item& item, const std::string& name) {
         }
     }
     return "<" + name + " missing>";
+}
+
+// Whether the process blocks SIGTERM (its SigBlk line in /proc).
+bool stopSignalsHeld(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (platform::startsWith(line, "SigBlk:")) {
+            const unsigned long long mask =
+                std::stoull(platform::trim(line.substr(7)), nullptr, 16);
+            return (mask & (1ULL << (SIGTERM - 1))) != 0;
+        }
+    }
+    return false;
 }
 
 class CommandLineExport : public ::testing::Test {
@@ -820,6 +837,306 @@ TEST_F(CommandLineExport, AnExportInterruptedWhileItWritesLeavesNoFileAndNoLogon
               "0");
 }
 
+TEST_F(CommandLineExport, AStopSignalInTheFirstMomentsEndsTheRunInOrderNeverByTheSignal) {
+    // From the start of the program through the engine's start-up and the
+    // first attachment, the logon and the opening of the dataset.
+    struct Moment {
+        int signal;
+        int afterMicroseconds;
+    } const moments[] = {
+        {SIGTERM, 0},      {SIGINT, 2000},    {SIGHUP, 5000},   {SIGTERM, 10000},
+        {SIGTERM, 20000},  {SIGINT, 40000},   {SIGTERM, 60000}, {SIGHUP, 80000},
+        {SIGTERM, 100000}, {SIGTERM, 130000}, {SIGINT, 160000}, {SIGTERM, 200000},
+        {SIGTERM, 240000}, {SIGHUP, 300000},
+    };
+    const std::string log = joinPath(m_installation.dataDir, "log");
+    auto temporaryFiles = [&] {
+        std::vector<std::string> names;
+        std::error_code missing;
+        for (const auto& entry : std::filesystem::directory_iterator(log, missing)) {
+            if (platform::startsWith(entry.path().filename().string(), ".")) {
+                names.push_back(entry.path().filename().string());
+            }
+        }
+        return names;
+    };
+    const std::string file = m_dir.file("early.xml");
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(std::to_string(moment.signal) + " after " +
+                     std::to_string(moment.afterMicroseconds) + " µs");
+        std::filesystem::remove(file);
+        const ProgramResult result =
+            exportData("1", file, kOperator, kOperatorPassword, [&](pid_t pid) {
+                // Counted from the start of main, where the program holds the
+                // stop signals back: before it, the system's loader is at
+                // work, and a signal ends any program.
+                const auto until =
+                    std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+                while (!stopSignalsHeld(pid) && std::chrono::steady_clock::now() < until) {
+                    std::this_thread::yield();
+                }
+                ::usleep(static_cast<useconds_t>(moment.afterMicroseconds));
+                ::kill(pid, moment.signal);
+            });
+        // Never ended by the signal itself (nor dumped): exit 2 with the
+        // interrupt named, or done before the signal came.
+        ASSERT_NE(result.exitCode, -1) << "ended by the signal\n" << result.err;
+        if (result.exitCode == TCommandLineExport::kCreated) {
+            EXPECT_TRUE(platform::readFileBytes(file) == golden("general.xml"));
+        } else {
+            EXPECT_EQ(result.exitCode, TCommandLineExport::kFailed) << result.err;
+            EXPECT_NE(result.err.find("中断"), std::string::npos) << result.err;
+            EXPECT_FALSE(platform::fileExists(file));
+        }
+        EXPECT_EQ(temporaryFiles(), std::vector<std::string>{});
+        EXPECT_EQ(
+            test::querySql(m_installation.systemDatabase, "SELECT COUNT(*) FROM LOGONUSERLIST"),
+            "0")
+            << "a logon record stayed";
+    }
+}
+
+// Zeroes the second half of the first page of `pageType` that belongs to the
+// table (a data page: 5, an index root page: 6), as a failing disk loses one
+// block of the file: the page header stays, its records or index
+// descriptors read as zeros without an error.
+void zeroHalfPageOf(const std::string& database, const std::string& table, int pageType) {
+    const int relation = std::stoi(test::querySql(
+        database,
+        "SELECT RDB$RELATION_ID FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='" + table + "'"));
+    std::fstream file(database, std::ios::in | std::ios::out | std::ios::binary);
+    std::string header(18, '\0');
+    file.read(header.data(), 18);
+    const size_t pageSize =
+        static_cast<unsigned char>(header[16]) | (static_cast<unsigned char>(header[17]) << 8);
+    ASSERT_GE(pageSize, 4096u);
+    // Where each kind of page names its table.
+    const size_t relationAt = pageType == 5 ? 20 : 16;
+    std::string page(pageSize, '\0');
+    file.seekg(0);
+    for (size_t number = 0; file.read(page.data(), static_cast<std::streamsize>(pageSize));
+         ++number) {
+        const int owner = static_cast<unsigned char>(page[relationAt]) |
+                          (static_cast<unsigned char>(page[relationAt + 1]) << 8);
+        if (page[0] == pageType && owner == relation) {
+            file.clear();
+            file.seekp(static_cast<std::streamoff>(number * pageSize + pageSize / 2));
+            const std::string zeros(pageSize / 2, '\0');
+            file.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+            return;
+        }
+    }
+    ADD_FAILURE() << "no page of type " << pageType << " for " << table;
+}
+
+TEST_F(CommandLineExport, ADamagedPageIsNeverAnEmptyLedgerOrARefusal) {
+    const std::string original = joinPath(m_installation.dataDir, "data/0001");
+    struct Case {
+        const char* what;
+        const char* table;
+        int pageType;
+        int exitCode;
+        std::string message;  // in standard error; empty: the whole file is made
+    } const cases[] = {
+        {"the ledger's records", "KS_SISAN", 5, TCommandLineExport::kFailed,
+         "会計データの減価償却資産を最後まで読み取れませんでした（読み取れた資産 0 件、"
+         "登録されている資産 27 件）。会計データが破損している可能性があります。"},
+        {"the index of the operators' facilities", "OPDEFSISETU", 6, TCommandLineExport::kCreated,
+         ""},
+        {"the operators' licences", "OPLICENSE", 5, TCommandLineExport::kFailed,
+         "オペレータの権限のレコードを読み取れません。"},
+        {"the data version", "ACCVERSION", 5, TCommandLineExport::kFailed,
+         "データバージョンのレコードを読み取れません。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempDir copy;
+        const std::string folder = copy.file("0001");
+        std::filesystem::copy(original, folder);
+        const std::string database = joinPath(folder, "hmacc.fdb");
+        zeroHalfPageOf(database, c.table, c.pageType);
+        const std::string file = m_dir.file("damaged.xml");
+        std::filesystem::remove(file);
+        const ProgramResult result =
+            m_run({"--export", "--operator", kOperator, "--data-dir", folder, "--output", file},
+                  kOperatorPassword);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+        EXPECT_EQ(result.err.find("このデータを扱う権限がありません。"), std::string::npos);
+        EXPECT_EQ(result.err.find("データバージョンに達していません"), std::string::npos);
+        if (c.message.empty()) {
+            EXPECT_TRUE(platform::readFileBytes(file) == golden("general.xml"));
+        } else {
+            EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+            EXPECT_FALSE(platform::fileExists(file));
+        }
+        if (std::string(c.table) == "KS_SISAN") {
+            EXPECT_NE(result.err.find(database), std::string::npos) << "the dataset is named";
+        }
+    }
+}
+
+TEST_F(CommandLineExport, AFifoOrADeviceInPlaceOfASettingsFileEndsTheRunNamingIt) {
+    const TempDir copy;
+    const std::string dataset = copy.file("0001");
+    std::filesystem::copy(joinPath(m_installation.dataDir, "data/0001"), dataset);
+    struct Case {
+        const char* what;
+        std::string file;
+        bool shared;  // a file of the shared installation, put back afterwards
+    } const cases[] = {
+        {"the registry file", m_dir.file("hklm.ini"), false},
+        {"the environment file", joinPath(m_installation.dataDir, "hmzaimu.ini"), true},
+        {"the linkage settings", joinPath(m_installation.dataDir, "ini/Soranis.ini"), true},
+        {"the dataset's information file", joinPath(dataset, "hmacc.ini"), false},
+    };
+    m_run.setEnvironment("RENDO_REGISTRY", cases[0].file);
+    std::filesystem::copy_file(m_installation.registryFile, cases[0].file);
+    for (const Case& c : cases) {
+        const std::string aside = c.file + ".aside";
+        std::filesystem::rename(c.file, aside);
+        for (const char* kind : {"FIFO", "/dev/zero"}) {
+            SCOPED_TRACE(std::string(c.what) + " as " + kind);
+            if (std::string(kind) == "FIFO") {
+                ASSERT_EQ(::mkfifo(c.file.c_str(), 0600), 0);
+            } else {
+                std::filesystem::create_symlink("/dev/zero", c.file);
+            }
+            const std::string file = m_dir.file("x.xml");
+            std::filesystem::remove(file);
+            const ProgramResult result = m_run(
+                {"--export", "--operator", kOperator, "--data-dir", dataset, "--output", file},
+                kOperatorPassword, [](pid_t pid) { test::endAfter(pid, 30); });
+            EXPECT_EQ(result.exitCode, TCommandLineExport::kFailed) << result.err;
+            EXPECT_NE(result.err.find(c.file), std::string::npos) << result.err;
+            EXPECT_FALSE(platform::fileExists(file));
+            std::filesystem::remove(c.file);
+        }
+        std::filesystem::rename(aside, c.file);
+    }
+    EXPECT_EQ(test::querySql(m_installation.systemDatabase, "SELECT COUNT(*) FROM LOGONUSERLIST"),
+              "0");
+}
+
+TEST_F(CommandLineExport, ADatabaseThatIsALinkOrALoopIsRefusedBeforeItIsOpened) {
+    const TempDir folders;
+    const std::string original = joinPath(m_installation.dataDir, "data/0001");
+    struct Case {
+        const char* what;
+        std::function<std::string()> make;  // the dataset folder
+    } const cases[] = {
+        {"a link to itself",
+         [&] {
+             const std::string folder = folders.file("itself");
+             std::filesystem::create_directories(folder);
+             std::filesystem::copy_file(joinPath(original, "hmacc.ini"),
+                                        joinPath(folder, "hmacc.ini"));
+             std::filesystem::create_symlink("hmacc.fdb", joinPath(folder, "hmacc.fdb"));
+             return folder;
+         }},
+        {"two links leading to each other",
+         [&] {
+             const std::string folder = folders.file("pair");
+             std::filesystem::create_directories(folder);
+             std::filesystem::create_symlink("other.fdb", joinPath(folder, "hmacc.fdb"));
+             std::filesystem::create_symlink("hmacc.fdb", joinPath(folder, "other.fdb"));
+             return folder;
+         }},
+        {"a link to a copy of the database",
+         [&] {
+             const std::string folder = folders.file("linked");
+             std::filesystem::copy(original, folder);
+             std::filesystem::rename(joinPath(folder, "hmacc.fdb"), folders.file("copy.fdb"));
+             std::filesystem::create_symlink(folders.file("copy.fdb"),
+                                             joinPath(folder, "hmacc.fdb"));
+             return folder;
+         }},
+        {"a folder that leads to itself",
+         [&] {
+             std::filesystem::create_directory_symlink("loop", folders.file("loop"));
+             return folders.file("loop");
+         }},
+    };
+    for (const Case& c : cases) {
+        const std::string folder = c.make();
+        for (const char* mode : {"--export", "--preview"}) {
+            SCOPED_TRACE(std::string(c.what) + " " + mode);
+            const std::string file = m_dir.file("linked.xml");
+            std::vector<std::string> arguments{mode, "--operator", kOperator, "--data-dir", folder};
+            if (std::string(mode) == "--export") {
+                arguments.insert(arguments.end(), {"--output", file});
+            }
+            const ProgramResult result =
+                m_run(arguments, kOperatorPassword, [](pid_t pid) { test::endAfter(pid, 30); });
+            EXPECT_EQ(result.exitCode, TCommandLineExport::kFailed) << result.err;
+            EXPECT_NE(result.err.find(folder), std::string::npos) << result.err;
+            if (&c != &cases[3]) {  // the folder itself is not found
+                EXPECT_NE(result.err.find("シンボリックリンク"), std::string::npos) << result.err;
+            }
+            EXPECT_FALSE(platform::fileExists(file));
+        }
+    }
+    EXPECT_EQ(test::querySql(m_installation.systemDatabase, "SELECT COUNT(*) FROM LOGONUSERLIST"),
+              "0");
+}
+
+TEST_F(CommandLineExport, ThePathOfTheFileIsStoredOnlyWhenTheSettingsCanHoldItAsItIs) {
+    const std::string settings = joinPath(m_installation.dataDir, "ini/Soranis.ini");
+    const auto bytesBefore = platform::readFileBytes(settings);
+    const std::string lastBefore =
+        platform::IniFile(settings).readString("SYOTOKUZEI_G", "EXPORTFILE");
+    // A line break: refused before anything is done, for each path option.
+    for (const std::string& path :
+         {m_dir.file("a\nb.xml"), m_dir.file("x.xml\n[SYOTOKUZEI_G]\nEXPORTFILE=/etc/passwd"),
+          m_dir.file("tab\there.xml")}) {
+        SCOPED_TRACE(path);
+        const ProgramResult result = exportData("1", path);
+        EXPECT_EQ(result.exitCode, TCommandLineExport::kFailed);
+        EXPECT_TRUE(
+            platform::startsWith(result.err, "--output の値に改行などの制御文字は使えません。"))
+            << result.err;
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_TRUE(platform::readFileBytes(settings) == bytesBefore);
+    }
+    const ProgramResult all = m_run(
+        {"--export", "--all", "--operator", kOperator, "--output-dir", m_dir.file("out\nput")},
+        kOperatorPassword);
+    EXPECT_EQ(all.exitCode, TCommandLineExport::kFailed);
+    EXPECT_FALSE(std::filesystem::exists(m_dir.file("out\nput")));
+
+    // Characters outside code page 932: the file is made, its path is not
+    // stored (it would read back as another), and the user is told.
+    const std::string accented = m_dir.file("café.xml");
+    const ProgramResult result = exportData("1", accented);
+    EXPECT_EQ(result.exitCode, TCommandLineExport::kCreated) << result.err;
+    EXPECT_TRUE(platform::readFileBytes(accented) == golden("general.xml"));
+    EXPECT_NE(result.err.find("記録しませんでした: EXPORTFILE"), std::string::npos) << result.err;
+    EXPECT_EQ(platform::IniFile(settings).readString("SYOTOKUZEI_G", "EXPORTFILE"), lastBefore);
+}
+
+TEST_F(CommandLineExport, ARefusedPathSaysWhyAndARefusedFolderIsNotMade) {
+    const std::string tooLong =
+        "指定された中間ファイルのパスまたはファイル名が長すぎるため、作成できません。\n";
+    std::string deep = m_dir.path();
+    while (deep.size() < 4200) {
+        deep += "/" + std::string(200, 'd');
+    }
+    for (const std::string& path : {m_dir.file(std::string(300, 'n') + ".xml"), deep + "/x.xml"}) {
+        SCOPED_TRACE(path.size());
+        const ProgramResult result = exportData("1", path);
+        EXPECT_EQ(result.exitCode, TCommandLineExport::kFailed);
+        EXPECT_EQ(result.err, tooLong + path + "\n");
+    }
+    // A folder inside the data folder: refused before it exists.
+    const std::string inside = joinPath(m_installation.dataDir, "data/0001/returns");
+    const ProgramResult all = m_run(
+        {"--export", "--all", "--operator", kOperator, "--output-dir", inside}, kOperatorPassword);
+    EXPECT_EQ(all.exitCode, TCommandLineExport::kFailed);
+    EXPECT_NE(all.err.find("会計データのフォルダの中には中間ファイルを作成できません。"),
+              std::string::npos)
+        << all.err;
+    EXPECT_FALSE(std::filesystem::exists(inside));
+}
+
 TEST_F(CommandLineExport, ADatasetThatCannotBeOpenedIsAFailureNotARefusal) {
     const TempDir folders;
     std::filesystem::create_directories(folders.file("empty"));
@@ -896,6 +1213,17 @@ TEST(CommandLineOptions, BadOrMissingOptionsAreRefusedWithTheUsage) {
          "",
          refusal("オペレータコードが指定されていません。--operator (または環境変数 RENDO_OPERATOR) "
                  "で指定してください。")},
+        {"an option given twice",
+         {"--export", "--operator", "12", "--data-no", "1", "--output", "a.xml", "--output",
+          "b.xml"},
+         TCommandLineExport::kFailed,
+         "",
+         refusal("オプションが二度指定されています: --output")},
+        {"--format given twice in its two spellings",
+         {"--list", "--operator", "12", "--format=tsv", "--format", "text"},
+         TCommandLineExport::kFailed,
+         "",
+         refusal("オプションが二度指定されています: --format")},
         {"an operator code that is not a number",
          {"--export", "--operator", "abc", "--data-no", "1", "--output", "x.xml"},
          TCommandLineExport::kFailed,
@@ -1150,6 +1478,49 @@ TEST(CommandLineExportServer, TheClientExportWritesTheSameFileAsStandAlone) {
         EXPECT_TRUE(platform::readFileBytes(file) == golden(c.golden))
             << "compare " << file << " with tests/app/golden/" << c.golden;
     }
+    std::error_code ignored;
+    std::filesystem::remove_all(serverRoot, ignored);
+}
+
+TEST(CommandLineExportServer, EightExportsOfOneOperatorAtOnceAllLogOnAndWriteTheirFile) {
+    const auto server = test::testServer();
+    ASSERT_TRUE(server) << "RENDO_TEST_SERVER_STATE is not set: run through ctest";
+    const std::string serverRoot =
+        joinPath(server->dataFolder, "eight-" + std::to_string(::getpid()));
+    const TempDir local;
+    const TestInstallation installation =
+        TestInstallation::Build(local.path(), server->address, joinPath(serverRoot, "data"));
+    constexpr int kClients = 8;
+    constexpr int kRounds = 3;
+    std::vector<std::unique_ptr<TempDir>> homes;
+    std::vector<std::unique_ptr<ExportRun>> runs;
+    for (int c = 0; c < kClients; ++c) {
+        homes.push_back(std::make_unique<TempDir>());
+        runs.push_back(std::make_unique<ExportRun>(*homes.back(), installation));
+    }
+    const std::string expected = golden("general.xml");
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<ProgramResult> results(kClients);
+        std::vector<std::thread> clients;
+        for (int c = 0; c < kClients; ++c) {
+            clients.emplace_back([&, c] {
+                results[c] = (*runs[c])({"--export", "--client", "--operator", kOperator,
+                                         "--data-no", std::to_string(TSampleCatalogue::kGeneral),
+                                         "--output", homes[c]->file("general.xml")},
+                                        kOperatorPassword);
+            });
+        }
+        for (std::thread& client : clients) {
+            client.join();
+        }
+        for (int c = 0; c < kClients; ++c) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", client " + std::to_string(c));
+            EXPECT_EQ(results[c].exitCode, TCommandLineExport::kCreated) << results[c].err;
+            EXPECT_TRUE(platform::readFileBytes(homes[c]->file("general.xml")) == expected);
+        }
+    }
+    EXPECT_EQ(test::querySql(installation.systemDatabase, "SELECT COUNT(*) FROM LOGONUSERLIST"),
+              "0");
     std::error_code ignored;
     std::filesystem::remove_all(serverRoot, ignored);
 }

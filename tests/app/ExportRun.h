@@ -1,8 +1,14 @@
 #pragma once
 
+#include <signal.h>
+
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/KnownFolders.h"
@@ -12,6 +18,23 @@
 #include "tests/support/TempDir.h"
 
 namespace rendo::test {
+
+// For a run's `whileRunning`: returns once the program has ended by itself,
+// or ends it with SIGKILL after `seconds`, so that a program that hangs fails
+// its test (ended by a signal) instead of holding up the whole run.
+inline void endAfter(pid_t pid, int seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const size_t state = text.rfind(')');
+        if (state == std::string::npos || state + 2 >= text.size() || text[state + 2] == 'Z') {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(pid, SIGKILL);
+}
 
 // Runs the program (or another program of the build that runs its entry)
 // against an installation the way a script of an accounting office would, in

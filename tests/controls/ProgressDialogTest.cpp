@@ -72,6 +72,35 @@ TEST(AviAnimation, TheShippedAnimationLoops) {
     EXPECT_NE(shipped.Frames()[0], shipped.Frames()[1]) << "the head moves";
 }
 
+// An 80 KB file whose header says 4096 x 4096 and whose stream holds 10,000
+// empty frames (each repeats the one before): 640 GiB of pictures if taken
+// at its word.
+QByteArray manyHugeFrames() {
+    const QByteArray small = bytesOf(sampleWriter(8, 8, 1).Bytes(TAviWriter::Encoding::Rle8));
+    QByteArray bytes = small.left(small.indexOf("movi") - 8);
+    const qsizetype strf = bytes.indexOf("strf");
+    for (const qsizetype field : {strf + 8 + 4, strf + 8 + 8}) {
+        bytes[field] = 0;
+        bytes[field + 1] = 0x10;  // 4096
+        bytes[field + 2] = 0;
+        bytes[field + 3] = 0;
+    }
+    auto le32 = [](std::uint32_t v) {
+        QByteArray b(4, 0);
+        for (int i = 0; i < 4; ++i) {
+            b[i] = char((v >> (8 * i)) & 0xFF);
+        }
+        return b;
+    };
+    QByteArray movi = "movi";
+    for (int k = 0; k < 10000; ++k) {
+        movi += "00dc" + le32(0);
+    }
+    bytes += "LIST" + le32(std::uint32_t(movi.size())) + movi;
+    bytes.replace(4, 4, le32(std::uint32_t(bytes.size() - 8)));
+    return bytes;
+}
+
 TEST(AviAnimation, DamagedFilesGiveNoAnimationAndAReason) {
     const QByteArray good = bytesOf(sampleWriter(8, 8, 2).Bytes(TAviWriter::Encoding::Rle8));
     struct Case {
@@ -86,6 +115,10 @@ TEST(AviAnimation, DamagedFilesGiveNoAnimationAndAReason) {
     QByteArray hugeFrame = good;
     const qsizetype strf = good.indexOf("strf");
     hugeFrame[strf + 8 + 4 + 1] = char(0x7F);  // width 32512
+    QByteArray mostNegativeHeight = good;
+    for (int i = 0; i < 4; ++i) {
+        mostNegativeHeight[strf + 8 + 8 + i] = i == 3 ? char(0x80) : char(0);  // -2^31
+    }
     const std::vector<Case> cases{
         {"empty", QByteArray()},
         {"not RIFF", wrongMagic},
@@ -93,6 +126,8 @@ TEST(AviAnimation, DamagedFilesGiveNoAnimationAndAReason) {
         {"truncated in the frames", good.left(good.size() - 30)},
         {"chunk larger than the file", hugeChunk},
         {"frame size out of range", hugeFrame},
+        {"a height of -2^31", mostNegativeHeight},
+        {"10,000 empty frames of 4096 x 4096", manyHugeFrames()},
         {"random bytes", QByteArray(3000, '\x5A')},
     };
     for (const Case& c : cases) {

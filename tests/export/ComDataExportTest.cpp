@@ -173,7 +173,7 @@ TEST(ComDataExport, SettingsThatCannotBeWrittenNeverEscapeTheDestructor) {
     testing::internal::CaptureStderr();
     exporter.reset();
     const std::string report = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(report.rfind("The linkage settings could not be saved: ", 0), 0u) << report;
+    EXPECT_EQ(report.rfind("連動設定ファイルを保存できませんでした。\n", 0), 0u) << report;
     EXPECT_NE(report.find("Soranis.ini"), std::string::npos) << report;
 }
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/AtomicFile.h"
 #include "tests/support/TempDir.h"
@@ -75,6 +78,57 @@ TEST(AtomicFile, PermissionsAreKeptWithoutTheSetIdBits) {
     EXPECT_EQ(modeOf(file) & 07777, 0750u);
     writeFileAtomically(dir.file("fresh"), "new", 04640);
     EXPECT_EQ(modeOf(dir.file("fresh")) & 07777, 0640u);
+}
+
+TEST(AtomicFile, ANewFileFollowsTheUmaskAndAnExistingOneKeepsItsMode) {
+    const TempDir dir;
+    const std::string existing = dir.write("existing", "old");
+    ASSERT_EQ(::chmod(existing.c_str(), 0644), 0);
+    struct Case {
+        mode_t umask;
+        unsigned fresh;  // the mode of a new file
+    } const cases[] = {{077, 0600u}, {022, 0644u}, {002, 0664u}, {027, 0640u}};
+    const mode_t saved = ::umask(022);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.umask);
+        ::umask(c.umask);
+        const std::string fresh = dir.file("fresh-" + std::to_string(c.umask));
+        writeFileAtomically(fresh, "new");
+        appendFileAtomically(dir.file("log-" + std::to_string(c.umask)), "entry\n");
+        writeFileAtomically(existing, "new");
+        ::umask(saved);
+        EXPECT_EQ(modeOf(fresh) & 07777, c.fresh);
+        EXPECT_EQ(modeOf(dir.file("log-" + std::to_string(c.umask))) & 07777, c.fresh);
+        EXPECT_EQ(modeOf(existing) & 07777, 0644u);
+    }
+}
+
+TEST(AtomicFile, AppendsOfSeveralProcessesAtOnceAllArrive) {
+    const TempDir dir;
+    const std::string log = dir.file("error.log");
+    constexpr int kProcesses = 8;
+    constexpr int kEntries = 40;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (int e = 0; e < kEntries; ++e) {
+                appendFileAtomically(log, std::to_string(p) + " " + std::to_string(e) + "\n");
+            }
+            ::_exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const std::string text = readFileBytes(log).value_or("");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), kProcesses * kEntries);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
+        << "a temporary file was left";
 }
 
 TEST(AtomicFile, ANameAtTheFileNameLimitCanBeWritten) {

@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <tuple>
+
 #include "platform/IniError.h"
 #include "platform/IniFile.h"
 #include "tests/support/TempDir.h"

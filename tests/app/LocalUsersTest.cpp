@@ -1,0 +1,251 @@
+// Two local users on one machine, as in an office where a colleague (or
+// someone who got a colleague's account) works beside the operator: what one
+// leaves in the folders every user may write never reaches the other's files.
+// The program runs as a user of its own (setpriv), so these tests need root.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/AtomicFile.h"
+#include "platform/KnownFolders.h"
+#include "platform/Paths.h"
+#include "tests/app/ChildProcess.h"
+#include "tests/app/TestInstallation.h"
+#include "tests/support/TempDir.h"
+#include "tools/TChildProcess.h"
+
+namespace rendo {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::joinPath;
+using test::ChildProcess;
+using test::ProgramResult;
+using test::TempDir;
+using test::TestInstallation;
+
+struct LocalUser {
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+
+// A local account of the machine, made when missing (a system account
+// without a home or a login shell).
+std::optional<LocalUser> localUser(const std::string& name) {
+    if (::getpwnam(name.c_str()) == nullptr) {
+        TChildProcess("/usr/sbin/useradd",
+                      {"--system", "--no-create-home", "--shell", "/usr/sbin/nologin", name})
+            .run();
+    }
+    const passwd* entry = ::getpwnam(name.c_str());
+    if (entry == nullptr) {
+        return std::nullopt;
+    }
+    return LocalUser{entry->pw_uid, entry->pw_gid};
+}
+
+void chownAll(const std::string& path, const LocalUser& user) {
+    ::lchown(path.c_str(), user.uid, user.gid);
+    if (fs::is_directory(fs::symlink_status(path))) {
+        for (const auto& entry : fs::recursive_directory_iterator(path)) {
+            ::lchown(entry.path().c_str(), user.uid, user.gid);
+        }
+    }
+}
+
+// What the folders of one user's run hold: the names and, for each link,
+// where it leads.
+std::vector<std::string> entriesOf(const std::string& folder) {
+    std::vector<std::string> entries;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        std::string text = entry.path().filename().string();
+        if (entry.is_symlink()) {
+            text += " -> " + fs::read_symlink(entry.path()).string();
+        }
+        entries.push_back(text);
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+class LocalUsers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (::geteuid() != 0) {
+            GTEST_SKIP() << "acting as two local users needs root (setpriv, useradd)";
+        }
+        // The accounts and the folder names in /tmp are the machine's: one
+        // test run at a time uses them.
+        m_machineLock =
+            ::open("/tmp/rendo-local-users-test.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(m_machineLock, 0);
+        ASSERT_EQ(::flock(m_machineLock, LOCK_EX), 0);
+        const auto victim = localUser("rendo-operator");
+        const auto intruder = localUser("rendo-intruder");
+        if (!victim || !intruder) {
+            GTEST_SKIP() << "no second local user could be made (useradd)";
+        }
+        m_victim = *victim;
+        m_intruder = *intruder;
+        m_lockFolder = "/tmp/rendo-firebird-" + std::to_string(m_victim.uid);
+        removeLockFolders();
+
+        m_installation = TestInstallation::BuildSample(m_dir.file("installation"));
+        for (const char* folder : {"home", "config", "xdg-data", "tmp"}) {
+            fs::create_directories(m_dir.file(folder));
+        }
+        // The operator's private file, which a planted link must never reach.
+        m_private = m_dir.write("home/private.txt", "顧問先の連絡先");
+        ::chmod(m_private.c_str(), 0600);
+        chownAll(m_dir.path(), m_victim);
+    }
+
+    void TearDown() override {
+        removeLockFolders();
+        if (m_machineLock >= 0) {
+            ::close(m_machineLock);
+        }
+    }
+
+    // Every lock folder of the operator's: the predictable one and the fresh
+    // ones beside it.
+    std::vector<std::string> lockFolders() const {
+        std::vector<std::string> folders;
+        for (const auto& entry : fs::directory_iterator("/tmp")) {
+            const std::string path = entry.path().string();
+            if (path == m_lockFolder || path.starts_with(m_lockFolder + ".")) {
+                folders.push_back(path);
+            }
+        }
+        return folders;
+    }
+    void removeLockFolders() const {
+        for (const std::string& folder : lockFolders()) {
+            fs::remove_all(folder);
+        }
+    }
+
+    // The command-line export as the operator, run by cron: no runtime folder.
+    ProgramResult exportAsOperator() {
+        ChildProcess program("/usr/bin/setpriv");
+        program.setEnvironment("HOME", m_dir.file("home"));
+        program.setEnvironment("XDG_CONFIG_HOME", m_dir.file("config"));
+        program.setEnvironment("XDG_DATA_HOME", m_dir.file("xdg-data"));
+        program.removeEnvironment("XDG_RUNTIME_DIR");
+        program.removeEnvironment("FIREBIRD_LOCK");
+        program.setEnvironment("TMPDIR", m_dir.file("tmp"));
+        program.setEnvironment("RENDO_COMMON_APPDATA", m_installation.commonAppData);
+        program.setEnvironment("RENDO_REGISTRY", m_installation.registryFile);
+        program.setEnvironment("RENDO_PASSWORD", "tanto");
+        const std::string soranis = joinPath(
+            platform::extractFileDir(platform::KnownFolders::programFile()), "soranis-rendo");
+        return program.run({"--reuid=" + std::to_string(m_victim.uid),
+                            "--regid=" + std::to_string(m_victim.gid), "--clear-groups", "--",
+                            soranis, "--export", "--operator", "12", "--data-no", "1", "--output",
+                            m_dir.file("home/return.xml")});
+    }
+
+    TempDir m_dir;
+    TestInstallation m_installation;
+    LocalUser m_victim;
+    LocalUser m_intruder;
+    std::string m_lockFolder;
+    std::string m_private;
+    int m_machineLock = -1;
+};
+
+TEST_F(LocalUsers, AnEngineLockFolderThatAnotherUserMadeFirstIsNeverUsed) {
+    // The names the engine gives its files in the lock folder, as a run in a
+    // folder of the operator's own shows them.
+    const ProgramResult own = exportAsOperator();
+    ASSERT_EQ(own.exitCode, 0) << own.err;
+    const std::vector<std::string> engineFiles = entriesOf(m_lockFolder);
+    ASSERT_FALSE(engineFiles.empty());
+    struct stat made {};
+    ASSERT_EQ(::lstat(m_lockFolder.c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 07777, 0700u);
+    EXPECT_EQ(made.st_uid, m_victim.uid);
+    removeLockFolders();
+
+    const std::string elsewhere = m_dir.file("intruders-folder");
+    struct Case {
+        const char* what;
+        std::function<void()> plant;  // as the intruder, before the run
+    } const cases[] = {
+        {"a folder of another user's, open to all",
+         [&] {
+             fs::create_directory(m_lockFolder);
+             ::chmod(m_lockFolder.c_str(), 0777);
+             chownAll(m_lockFolder, m_intruder);
+         }},
+        {"a folder of another user's with the operator's mode",
+         [&] {
+             fs::create_directory(m_lockFolder);
+             ::chmod(m_lockFolder.c_str(), 0700);
+             chownAll(m_lockFolder, m_intruder);
+         }},
+        {"a link to a folder of the operator's",
+         [&] {
+             fs::create_directory(elsewhere);
+             ::chmod(elsewhere.c_str(), 0700);
+             chownAll(elsewhere, m_victim);
+             fs::create_directory_symlink(elsewhere, m_lockFolder);
+             chownAll(m_lockFolder, m_intruder);
+         }},
+        {"a folder of the operator's that anyone may write",
+         [&] {
+             fs::create_directory(m_lockFolder);
+             ::chmod(m_lockFolder.c_str(), 0777);
+             chownAll(m_lockFolder, m_victim);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        removeLockFolders();
+        fs::remove_all(elsewhere);
+        c.plant();
+        // Under every name the engine uses, a link to the operator's
+        // private file (where the folder is a link, inside its target).
+        const std::string plantedIn = fs::is_symlink(m_lockFolder) ? elsewhere : m_lockFolder;
+        for (const std::string& name : engineFiles) {
+            const std::string link = joinPath(plantedIn, name);
+            fs::create_symlink(m_private, link);
+            chownAll(link, m_intruder);
+        }
+        const std::vector<std::string> planted = entriesOf(plantedIn);
+
+        const ProgramResult result = exportAsOperator();
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(platform::readFileBytes(m_private), "顧問先の連絡先");
+        struct stat file {};
+        ASSERT_EQ(::stat(m_private.c_str(), &file), 0);
+        EXPECT_EQ(file.st_mode & 07777, 0600u);
+        EXPECT_EQ(entriesOf(plantedIn), planted) << "the planted folder was used";
+        // The run had a fresh folder of its own.
+        bool fresh = false;
+        for (const std::string& folder : lockFolders()) {
+            struct stat entry {};
+            if (folder != m_lockFolder && ::lstat(folder.c_str(), &entry) == 0) {
+                fresh = S_ISDIR(entry.st_mode) && entry.st_uid == m_victim.uid &&
+                        (entry.st_mode & 07777) == 0700;
+            }
+        }
+        EXPECT_TRUE(fresh);
+    }
+    fs::remove_all(elsewhere);
+}
+
+}  // namespace
+}  // namespace rendo
