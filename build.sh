@@ -4,6 +4,12 @@
 #   ./build.sh test   install what is needed, build, run the whole test suite
 #                     (in parallel; RENDO_TEST_JOBS sets how many tests at once)
 #   ./build.sh package  build the Debian package (build/package/*.deb), checked by lintian
+#   ./build.sh sanitize  build with AddressSanitizer and UndefinedBehaviorSanitizer
+#                     (clang, build-sanitize/) and run the whole test suite
+#   ./build.sh format-check  check that every tracked C++ file is formatted as
+#                     .clang-format says (clang-format --dry-run --Werror)
+#   ./build.sh fuzz   build the fuzzers (clang, build-fuzz/) and run each for
+#                     RENDO_FUZZ_SECONDS (default 60) over its corpus
 # Further commands: ./build.sh build | ./build.sh deps
 set -euo pipefail
 
@@ -21,6 +27,11 @@ packages=(
 
 # Only the package command needs these.
 package_tools=(lintian)
+# Only the sanitize and fuzz commands need these (clang, its sanitizer and
+# libFuzzer runtimes, and the symbolizer that names the lines of a report).
+sanitize_tools=(clang libclang-rt-14-dev llvm-14)
+# Only the format check needs this.
+format_tools=(clang-format git)
 
 say() { printf '%s\n' "$*" >&2; }
 
@@ -104,6 +115,83 @@ run_main_job() {
     say "  RENDO_PASSWORD=tanto $(printf '%q' "$bin/soranis-rendo") --export --operator 12 --data-no 1 --output $(printf '%q' "$output") --summary"
 }
 
+# The sanitizers' settings for every program the tests run: any report ends
+# the program with an error. Leaks inside the libraries the project uses (the
+# Firebird engine, Qt, fontconfig) are theirs and are left out.
+sanitizer_environment() {
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:check_initialization_order=1:detect_stack_use_after_return=0"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    export LSAN_OPTIONS="suppressions=$here/tests/support/lsan-suppressions.txt:print_suppressions=0"
+    export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
+}
+
+# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer
+# in a build folder of its own.
+run_sanitized_suite() {
+    local dir="${RENDO_SANITIZE_BUILD_DIR:-$here/build-sanitize}"
+    cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DRENDO_SANITIZE=address,undefined -DRENDO_BUILD_BENCH=OFF \
+        -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+    # The build runs some of its programs (the Firebird root is made by one).
+    sanitizer_environment
+    cmake --build "$dir" -j "$(nproc)"
+    cd "$dir"
+    # The sanitized programs run a few times slower: longer limits, and the
+    # same number of tests at once as the plain suite.
+    ctest --output-on-failure --timeout 1800 -j "${RENDO_TEST_JOBS:-$(($(nproc) + 1))}"
+}
+
+# The libFuzzer harnesses of tests/fuzz, each run for a set time over its seed
+# corpus (tests/fuzz/corpus/NAME); what a run adds to the corpus stays in the
+# build folder, and an input that breaks a harness goes to fuzz/findings/.
+run_fuzzers() {
+    local dir="${RENDO_FUZZ_BUILD_DIR:-$here/build-fuzz}"
+    local seconds="${RENDO_FUZZ_SECONDS:-60}"
+    cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DRENDO_SANITIZE=address,undefined -DRENDO_FUZZ=ON -DRENDO_BUILD_BENCH=OFF \
+        -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+    sanitizer_environment
+    cmake --build "$dir" -j "$(nproc)" --target rendo_fuzzers
+    local failed=() seeds name log runs
+    mkdir -p "$dir/fuzz/findings"
+    for seeds in "$here"/tests/fuzz/corpus/*/; do
+        name="$(basename "$seeds")"
+        log="$dir/fuzz/$name.log"
+        mkdir -p "$dir/fuzz/corpus/$name"
+        if "$dir/bin/rendo-fuzz-$name" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
+            -print_final_stats=1 -artifact_prefix="$dir/fuzz/findings/$name-" \
+            "$dir/fuzz/corpus/$name" "$seeds" >"$log" 2>&1; then
+            runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")"
+            say "fuzz $name: ${runs:-?} runs in $seconds s, nothing found"
+        else
+            failed+=("$name")
+            say "fuzz $name: FOUND A FAULT (input in $dir/fuzz/findings/, log $log):"
+            grep -A30 -m1 -E '^(==[0-9]+==ERROR|property broken|.*runtime error)' "$log" >&2 || tail -40 "$log" >&2
+        fi
+    done
+    if [ ${#failed[@]} -gt 0 ]; then
+        say "The fuzzers found faults: ${failed[*]}"
+        return 1
+    fi
+}
+
+# Every C++ file that git tracks, as .clang-format lays it out; the files that
+# differ are named with the lines clang-format would change.
+check_format() {
+    cd "$here"
+    local files=() log
+    mapfile -d '' files < <(git ls-files -z -- '*.cpp' '*.h')
+    log="$(mktemp)"
+    if ! clang-format --dry-run --Werror "${files[@]}" 2>"$log"; then
+        say "These files are not formatted as .clang-format says (clang-format -i FILE):"
+        grep -o '^[^:]*:[0-9]*:[0-9]*: error' "$log" | cut -d: -f1 | sort -u >&2
+        rm -f "$log"
+        return 1
+    fi
+    rm -f "$log"
+    say "Format: ${#files[@]} C++ files as .clang-format says."
+}
+
 # The .deb of the build (CPack), checked by lintian: any error stops.
 build_package() {
     rm -f "$build_dir"/package/*.deb
@@ -141,6 +229,20 @@ case "${1:-}" in
         # Tests that truly share something say so with a RESOURCE_LOCK.
         ctest --output-on-failure --timeout 900 -j "${RENDO_TEST_JOBS:-$(($(nproc) + 1))}"
         ;;
+    sanitize)
+        install_packages
+        install_packages "${sanitize_tools[@]}"
+        run_sanitized_suite
+        ;;
+    format-check)
+        install_packages "${format_tools[@]}"
+        check_format
+        ;;
+    fuzz)
+        install_packages
+        install_packages "${sanitize_tools[@]}"
+        run_fuzzers
+        ;;
     package)
         install_packages
         install_packages "${package_tools[@]}"
@@ -148,7 +250,7 @@ case "${1:-}" in
         build_package
         ;;
     *)
-        say "usage: ./build.sh run | test | package | build | deps"
+        say "usage: ./build.sh run | test | package | sanitize | fuzz | format-check | build | deps"
         exit 2
         ;;
 esac

@@ -77,6 +77,10 @@ std::string universalTop(const MountTable::Mount& mount) {
     if (!mount.root.empty() && mount.root != "/") {
         top += mount.root;
     }
+    // A mounted folder given with a final '/' names the same folder.
+    while (top.size() > 1 && top.back() == '/') {
+        top.pop_back();
+    }
     return top;
 }
 
@@ -153,24 +157,31 @@ std::string MountTable::localPath(std::string_view universal) const {
     while (text.size() > 1 && text.back() == '/') {
         text.pop_back();
     }
-    // Of two mounts of the same share the later one is the one in view.
+    // Of two mounts of the same share the later one is the one in view. A
+    // mount that another one hides at that place (mounted over it, or over
+    // the folder below it) shows other files there and is passed over.
     const Mount* found = nullptr;
-    std::string rest;
+    std::string local;
     for (const Mount& mount : m_mounts) {
         if (!isNetworkType(mount.fsType)) {
             continue;
         }
         const std::string top = universalTop(mount);
-        if (auto tail = below(text, top);
-            tail && (found == nullptr || top.size() >= universalTop(*found).size())) {
+        const std::optional<std::string> tail = below(text, top);
+        if (!tail) {
+            continue;
+        }
+        std::string path =
+            mount.mountPoint == "/" && !tail->empty() ? *tail : mount.mountPoint + *tail;
+        if (mountOf(path) != &mount) {
+            continue;
+        }
+        if (found == nullptr || top.size() >= universalTop(*found).size()) {
             found = &mount;
-            rest = *tail;
+            local = std::move(path);
         }
     }
-    if (found == nullptr) {
-        return std::string(universal);
-    }
-    return found->mountPoint == "/" && !rest.empty() ? rest : found->mountPoint + rest;
+    return found == nullptr ? std::string(universal) : local;
 }
 
 }  // namespace rendo::platform

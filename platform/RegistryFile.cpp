@@ -1,5 +1,6 @@
 #include "platform/RegistryFile.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/StringUtil.h"
@@ -8,15 +9,21 @@ namespace rendo::platform {
 
 namespace {
 
+// The levels of a key path: '/' and '\' both separate them, each level is
+// taken without the blanks around it, and an empty level is no level.
+std::vector<std::string> levels(std::string_view keyPath) {
+    std::vector<std::string> out;
+    for (const std::string& part : split(replaceAll(keyPath, "/", "\\"), '\\')) {
+        std::string level = trim(part);
+        if (!level.empty()) {
+            out.push_back(std::move(level));
+        }
+    }
+    return out;
+}
+
 std::string normalise(std::string_view keyPath) {
-    std::string p = toUpperAscii(replaceAll(trim(keyPath), "/", "\\"));
-    while (!p.empty() && p.back() == '\\') {
-        p.pop_back();
-    }
-    while (!p.empty() && p.front() == '\\') {
-        p.erase(p.begin());
-    }
-    return p;
+    return toUpperAscii(join(levels(keyPath), "\\"));
 }
 
 }  // namespace
@@ -44,33 +51,26 @@ bool RegistryFile::keyExists(std::string_view keyPath) const {
 }
 
 std::vector<std::string> RegistryFile::subKeys(std::string_view keyPath) const {
-    const std::string prefix = normalise(keyPath) + "\\";
+    const std::string wanted = normalise(keyPath);
+    const std::size_t depth = levels(keyPath).size();
     std::vector<std::string> names;
     std::vector<std::string> seen;
     for (const std::string& section : m_ini.readSections()) {
-        const std::string s = normalise(section);
-        if (!startsWith(s, prefix)) {
+        // The sub-key is the next level; deeper sections name it too.
+        const std::vector<std::string> parts = levels(section);
+        if (parts.size() <= depth ||
+            toUpperAscii(join({parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(depth)},
+                              "\\")) != wanted) {
             continue;
         }
-        // The sub-key is the next level; deeper sections name it too.
-        const std::string original = replaceAll(trim(section), "/", "\\");
-        const std::string rest = s.substr(prefix.size());
-        const size_t cut = rest.find('\\');
-        const std::string upperName = rest.substr(0, cut);
-        bool known = false;
-        for (const std::string& n : seen) {
-            known = known || n == upperName;
-        }
-        if (known || upperName.empty()) {
+        // The spelling of the file, compared without case.
+        const std::string& name = parts[depth];
+        const std::string upperName = toUpperAscii(name);
+        if (std::find(seen.begin(), seen.end(), upperName) != seen.end()) {
             continue;
         }
         seen.push_back(upperName);
-        // Keep the spelling of the file: take the same span from the original.
-        std::string trimmedOriginal = original;
-        while (!trimmedOriginal.empty() && trimmedOriginal.front() == '\\') {
-            trimmedOriginal.erase(trimmedOriginal.begin());
-        }
-        names.push_back(trimmedOriginal.substr(prefix.size(), upperName.size()));
+        names.push_back(name);
     }
     return names;
 }

@@ -57,6 +57,17 @@ TEST(MountTable, AUniversalNameIsReachedThroughTheMountThatShowsIt) {
     }
 }
 
+// The same share mounted once more, and that mount hidden by a local disk
+// mounted over it: the share is reached through the mount still in view, and
+// a folder of the share that a local disk hides is reached through none.
+TEST(MountTable, AMountHiddenByAnotherIsNoWayToItsShare) {
+    const MountTable table = MountTable::parse(std::string(kMountinfo) +
+                                               "40 22 0:43 / /media/fs rw - cifs //fs/share rw\n"
+                                               "41 22 8:3 / /media/fs rw - ext4 /dev/sdc1 rw\n");
+    EXPECT_EQ(table.localPath("//fs/share/yamada"), "/mnt/fs/yamada");
+    EXPECT_EQ(table.localPath("//fs/share/local/copy"), "//fs/share/local/copy");
+}
+
 TEST(MountTable, TheProcessTableTakesExtraMountsFromTheEnvironment) {
     const rendo::test::TempDir dir;
     const std::string extra =
