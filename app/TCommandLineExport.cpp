@@ -34,6 +34,7 @@
 #include "export/EDataExportError.h"
 #include "export/TIntermediateFileTarget.h"
 #include "export/TSyotokuzeiGenkaDataExport.h"
+#include "platform/AtomicFile.h"
 #include "platform/KnownFolders.h"
 #include "platform/MessageDialog.h"
 #include "platform/Paths.h"
@@ -231,7 +232,8 @@ std::string TCommandLineExport::HelpText() {
            "  --output FILE     作成する中間ファイル (必須)\n"
            "  --all             データリストのすべての会計データの中間ファイルを作成する\n"
            "  --output-dir DIR  --all の中間ファイルと報告 (report.tsv) を作成するフォルダ\n"
-           "  --force           --all で、会計データより新しい中間ファイルも作成しなおす\n"
+           "  --force           --all で、会計データより新しい中間ファイルも作成しなおす。\n"
+           "                    --output で、別の顧問先や年度の中間ファイルも置き換える\n"
            "  --summary         作成した中間ファイルの概要を表示する\n"
            "  --strict          会計データの償却費が計算と合わない資産があれば作成しない\n"
            "  --preview         中間ファイルに書かれる減価償却資産の明細を表示する "
@@ -358,8 +360,11 @@ TCommandLineExport::TOptions TCommandLineExport::Parse(const std::vector<std::st
         }
         return options;
     }
-    if (!options.outputDir.empty() || options.force) {
-        throw std::invalid_argument("--output-dir と --force は --all と共に指定してください。");
+    if (!options.outputDir.empty()) {
+        throw std::invalid_argument("--output-dir は --all と共に指定してください。");
+    }
+    if (options.force && options.outputFile.empty()) {
+        throw std::invalid_argument("--force は --all か --output と共に指定してください。");
     }
     if (options.list) {
         if (!options.dataFolder.empty() || options.dataNo || !options.outputFile.empty()) {
@@ -600,6 +605,19 @@ int TCommandLineExport::Execute(const TOptions& options, const std::string& prog
             tell(checked.Message + "\n" + target);
             return kFailed;
         }
+        // A script that names the same file for every client would replace
+        // one client's file with another's without a word.
+        if (const std::string other =
+                TIntermediateFileTarget::OtherOwnersFile(checked.WritePath, exporter->FileOwner());
+            !other.empty() && !options.force) {
+            tell(other + target + "\n置き換える場合は --force を指定してください。");
+            return kFailed;
+        }
+        if (const std::string problem = TIntermediateFileTarget::FolderProblem(checked.WritePath);
+            !problem.empty()) {
+            tell(problem);
+            return kFailed;
+        }
     }
     try {
         TIntermediateFileWriting writing(*exporter, dm);
@@ -629,7 +647,8 @@ int TCommandLineExport::Execute(const TOptions& options, const std::string& prog
         tell("中間ファイルの作成に失敗しました。");
         return kFailed;
     } catch (const std::exception& e) {
-        tell(std::string(e.what()) + "\n中間ファイルの作成に失敗しました。");
+        tell("中間ファイルを作成できませんでした。\n" + target +
+             "\n理由: " + platform::systemReasonOf(e) + "\n中間ファイルの作成に失敗しました。");
         return kFailed;
     }
 

@@ -35,7 +35,8 @@ public:
         bool tsv = false;      // --format=tsv: tables for scripts
         bool all = false;       // --all: every dataset of the data list into outputDir
         std::string outputDir;  // --output-dir
-        bool force = false;     // --force: rewrite files newer than their databases
+        bool force = false;     // --force: rewrite files newer than their databases (--all),
+                                // or replace another client's or year's file (--output)
         bool help = false;
         bool version = false;
     };

@@ -1,11 +1,13 @@
 #include "app/TForm1.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -19,7 +21,9 @@
 #include "app/EEnvironmentError.h"
 #include "app/TAppInfoReader.h"
 #include "app/TEnvironment.h"
+#include "app/TPreviewFolder.h"
 #include "app/TVersionCheck.h"
+#include "controls/TFindingsView.h"
 #include "controls/TxAnimeProgressDialog.h"
 #include "controls/TxWizard.h"
 #include "data/TDM.h"
@@ -231,7 +235,8 @@ QWidget* TForm1::buildPage4() {
     BitBtn4a = new QToolButton(group);
     BitBtn4a->setObjectName(QStringLiteral("BitBtn4a"));
     BitBtn4a->setText(QStringLiteral("参照"));
-    BitBtn4a->setFocusPolicy(Qt::NoFocus);  // not a tab stop
+    // Reached by Tab from the field, as a keyboard user expects.
+    BitBtn4a->setFocusPolicy(Qt::TabFocus);
     row->addWidget(Edit4a, 1);
     row->addWidget(BitBtn4a);
     layout->addWidget(group);
@@ -260,6 +265,9 @@ QWidget* TForm1::buildPage5() {
     fixed.setPixelSize(12);
     Memo5b->setFont(fixed);
     layout->addWidget(Memo5b, 1);
+    // What the ledger holds beyond the file, before 完了 is pressed.
+    m_findingsView = new TFindingsView(p);
+    layout->addWidget(m_findingsView, 1);
     // What goes to the tax-return program can be looked at before it goes.
     auto* row = new QHBoxLayout;
     row->addStretch(1);
@@ -470,6 +478,27 @@ void TForm1::cancelClicked() {
         m_resultCode = kCancelled;
         CloseWizard();
     }
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        QAbstractButton* pressed = focused && isAncestorOf(focused) ? focused : Button2;
+        if (pressed->isVisible() && pressed->isEnabled()) {
+            pressed->click();
+        }
+        event->accept();
+        return;
+    }
+    if (plain && event->key() == Qt::Key_Escape) {
+        if (btnCancel->isEnabled()) {
+            btnCancel->click();
+        }
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TForm1::CloseWizard() {

@@ -21,6 +21,8 @@ class QToolButton;
 namespace rendo {
 
 class TComDataExport;
+class TFindingsView;
+class TPreviewFolder;
 class TDataInfomation;
 class TDataSentakuListCtl;
 class TDM;
@@ -121,6 +123,11 @@ public:
     // "内容確認": the schedule that the file will hold, in a window that can
     // print it or save it as PDF.
     void ShowSchedulePreview();
+    // Computes the file's contents into a private folder under the progress
+    // window, so that what the ledger holds beyond the file is on the summary
+    // page before 完了 (and the preview shows it without computing again).
+    // False when the computation failed (the message has been shown).
+    bool CheckLedger();
 
 signals:
     // The first showing ended and the application must end.
@@ -131,6 +138,9 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Enter presses the focused button, else 次へ/完了 (the wizard's default
+    // button on every page); Esc is ｷｬﾝｾﾙ.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildWindow();
@@ -187,6 +197,10 @@ private:
     QPointer<QToolButton> BitBtn4a;
     QPlainTextEdit* Memo5b = nullptr;
     QPushButton* btnPreview = nullptr;  // "内容確認"
+    TFindingsView* m_findingsView = nullptr;
+    // The contents computed by CheckLedger for the summary page.
+    std::unique_ptr<TPreviewFolder> m_checkedFolder;
+    std::string m_checkedFile;
     std::unique_ptr<TDataSentakuListCtl> m_dataList;
     std::unique_ptr<TDataInfomation> m_dataInfo;
     bool m_damaged = false;

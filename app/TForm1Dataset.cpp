@@ -4,6 +4,7 @@
 // fetched dataset back, and the verification installed as DataCheckHook.
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTableWidget>
 
 #include "app/TDatasetAcceptance.h"
@@ -90,6 +91,10 @@ void TForm1::btnDataSentakuClick() {
     }
     if (platform::trim(frameworkSettings().Sys.CurrentDataPath).empty()) {
         listDataInfo->setRowCount(0);
+    }
+    // With a dataset chosen, the next step is 次へ.
+    if (listDataInfo->rowCount() > 0) {
+        Button2->setFocus();
     }
 }
 

@@ -16,6 +16,7 @@
 #include "app/TPreviewFolder.h"
 #include "app/TSchedulePreview.h"
 #include "app/TWizardSummary.h"
+#include "controls/TFindingsView.h"
 #include "controls/TSaveDialog.h"
 #include "controls/TxAnimeProgressDialog.h"
 #include "controls/TxWizard.h"
@@ -24,6 +25,7 @@
 #include "export/EDataExportError.h"
 #include "export/TIntermediateFileTarget.h"
 #include "export/TSyotokuzeiGenkaDataExport.h"
+#include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/FrameworkSettings.h"
 #include "platform/MessageDialog.h"
@@ -37,10 +39,6 @@ using platform::MsgType;
 using platform::showMessage;
 
 namespace {
-
-// The names of the ledger's findings that a window lists; the rest are
-// counted (standard error lists them all).
-constexpr std::size_t kFindingsNamesShown = 10;
 
 // The hourglass while the file is made; the default cursor on every way out.
 class TWaitCursor {
@@ -72,6 +70,9 @@ void TForm1::Wizard1NextClicking(QObject* /*sender*/, bool /*finalState*/, bool&
         // The depreciation rounding of the dataset came with its basics.
         if (m_arguments.fromParent) {
             BuildSummary();
+            if (!CheckLedger()) {
+                return;
+            }
         }
     } else if (page == QLatin1String("page4")) {
         if (!m_arguments.fromParent) {
@@ -79,6 +80,9 @@ void TForm1::Wizard1NextClicking(QObject* /*sender*/, bool /*finalState*/, bool&
                 return;
             }
             BuildSummary();
+            if (!CheckLedger()) {
+                return;
+            }
         }
     }
     allowChange = true;
@@ -91,8 +95,13 @@ void TForm1::Wizard1NextClick(QObject* /*sender*/, bool finalState) {
 }
 
 void TForm1::Wizard1PageChanged() {
-    if (m_wizard->ActivePage() == QLatin1String("page2") && listDataInfo->rowCount() == 0) {
+    const QString page = m_wizard->ActivePage();
+    if (page == QLatin1String("page2") && listDataInfo->rowCount() == 0) {
         btnDataSentaku->setFocus();
+    } else if (page == QLatin1String("page4") && Edit4a) {
+        Edit4a->setFocus();
+    } else if (page == QLatin1String("page5")) {
+        Button2->setFocus();
     }
 }
 
@@ -151,6 +160,25 @@ bool TForm1::fileAccepted() {
     if (!target.Accepted) {
         return refuse(target.Message + "\n" + path + "\n");
     }
+    // Found here rather than after the work, when the wizard would end.
+    if (const std::string problem = TIntermediateFileTarget::FolderProblem(target.WritePath);
+        !problem.empty()) {
+        Edit4a->setFocus();
+        return refuse(problem + "\n");
+    }
+    // The field keeps the last path used, which may hold the file of the
+    // client done before: replaced only when the user says so.
+    if (const std::string other =
+            TIntermediateFileTarget::OtherOwnersFile(target.WritePath, m_export->FileOwner());
+        !other.empty() &&
+        showMessage(other + "\n" + path + "\n\nこのファイルを置き換えてもよろしいですか？",
+                    MsgType::Confirmation,
+                    platform::MsgButtons::YesNo) != platform::MsgResult::Yes) {
+        Button2->setText(m_wizard->NextButtonCap);
+        Edit4a->setFocus();
+        Edit4a->selectAll();
+        return false;
+    }
     return true;
 }
 
@@ -192,12 +220,16 @@ void TForm1::finish() {
     m_working = false;
     switch (status) {
         case kFinishCreated:
-            if (const std::string findings = m_export->FindingsText(kFindingsNamesShown);
-                !findings.empty()) {
-                showMessage(findings, MsgType::Warning);
-            }
+            // One message: the findings were on the summary page, where 完了
+            // was pressed knowing them; a parent hears the result alone.
             if (!m_arguments.fromParent) {
-                showMessage("中間ファイルが作成されました。\n", MsgType::Information);
+                const std::string counts = m_export->FindingsCounts();
+                showMessage(counts.empty()
+                                ? std::string("中間ファイルが作成されました。\n")
+                                : "中間ファイルが作成されました。\n\n"
+                                  "完了の前に表示した次の資産は、会計データを確かめてください。\n" +
+                                      counts,
+                            MsgType::Information);
             }
             m_resultCode = kCreated;
             CloseWizard();
@@ -227,21 +259,26 @@ int TForm1::CreateExportFile() {
         // A full disk, a folder that cannot be written, a database that went
         // away: never a success. Nothing was put in place.
         xAnimeProgressDialog1->SetAnimation(false);
-        showMessage(std::string(e.what()) + "\n", MsgType::Error);
+        showMessage("中間ファイルを作成できませんでした。\n" + m_export->ExportFile +
+                        "\n理由: " + platform::systemReasonOf(e) + "\n",
+                    MsgType::Error);
         return kFinishFailed;
     }
     return kFinishCreated;
 }
 
-void TForm1::ShowSchedulePreview() {
+bool TForm1::CheckLedger() {
+    m_checkedFolder.reset();
+    m_checkedFile.clear();
+    m_findingsView->SetFindings({}, {});
     m_working = true;
     auto done = qScopeGuard([this] { m_working = false; });
-    std::optional<TPreviewFolder> folder;
+    std::unique_ptr<TPreviewFolder> folder;
     std::string path;
-    showProgress(QStringLiteral("内容確認"), QStringLiteral("減価償却費を計算しています…"));
+    showProgress(QStringLiteral("内容の確認"), QStringLiteral("減価償却費を計算しています…"));
     try {
         const TWaitCursor hourglass;
-        folder.emplace();
+        folder = std::make_unique<TPreviewFolder>();
         path = folder->file("preview.xml");
         TBackgroundWork::Run([this, &path] {
             TIntermediateFileWriting writing(*m_export, *m_dm);
@@ -252,28 +289,45 @@ void TForm1::ShowSchedulePreview() {
         xAnimeProgressDialog1->SetAnimation(false);
         closeProgress();
         tellExportError(e);
-        return;
+        return false;
     } catch (const std::exception& e) {
         xAnimeProgressDialog1->SetAnimation(false);
         closeProgress();
-        showMessage(std::string(e.what()) + "\n", MsgType::Error);
-        return;
+        showMessage(
+            "減価償却費を計算できませんでした。\n理由: " + platform::systemReasonOf(e) + "\n",
+            MsgType::Error);
+        return false;
     }
     closeProgress();
-    done.dismiss();
-    m_working = false;
+    m_checkedFolder = std::move(folder);
+    m_checkedFile = path;
+    if (const std::string counts = m_export->FindingsCounts(); !counts.empty()) {
+        m_findingsView->SetFindings(
+            QString::fromStdString("会計データについて、確かめていただきたい資産があります。\n" +
+                                   counts + "一覧を確かめてから[完了]をクリックしてください。")
+                .trimmed(),
+            QString::fromStdString(m_export->FindingsText()).trimmed());
+    }
+    return true;
+}
+
+void TForm1::ShowSchedulePreview() {
+    if (!m_checkedFolder && !CheckLedger()) {
+        return;
+    }
     TIntermediateFileSummary summary;
     try {
-        summary = TIntermediateFileSummary::Read(path);
+        const TWaitCursor hourglass;
+        summary = TIntermediateFileSummary::Read(m_checkedFile);
     } catch (const std::exception& e) {
-        showMessage(std::string("中間ファイルを読み返せませんでした。\n") + e.what(),
+        showMessage("中間ファイルを読み返せませんでした。\n理由: " + platform::systemReasonOf(e),
                     MsgType::Error);
         return;
     }
     TSchedulePreview preview(std::move(summary), this);
-    if (const std::string findings = m_export->FindingsText(kFindingsNamesShown);
-        !findings.empty()) {
-        preview.SetFindings(QString::fromStdString(findings).trimmed());
+    if (const std::string counts = m_export->FindingsCounts(); !counts.empty()) {
+        preview.SetFindings(QString::fromStdString(counts).trimmed(),
+                            QString::fromStdString(m_export->FindingsText()).trimmed());
     }
     preview.exec();
 }

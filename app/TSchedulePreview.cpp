@@ -1,6 +1,7 @@
 #include "app/TSchedulePreview.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -11,11 +12,15 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <iterator>
 
+#include "controls/TFindingsView.h"
 #include "controls/TSaveDialog.h"
 #include "platform/KnownFolders.h"
 #include "platform/MessageDialog.h"
@@ -32,9 +37,22 @@ QString yen(std::int64_t amount) {
     return QLocale(QLocale::Japanese, QLocale::Japan).toString(qlonglong(amount));
 }
 
-// The file writes "9.999" where the importer takes the rate from the life.
+// The file writes "9.999" where the importer takes the rate from the life,
+// and "0.000" for the methods that have no rate (equal instalments, the
+// lease period), which shows as nothing rather than as a rate of zero.
 QString rateText(const std::string& rate) {
-    return rate == "9.999" ? QStringLiteral("－") : q(rate);
+    if (rate == "9.999") {
+        return QStringLiteral("－");
+    }
+    return rate == "0.000" ? QString() : q(rate);
+}
+
+// The life in years; a lease's term, which the file gives in months, in months.
+QString lifeText(const TScheduleRow& r) {
+    if (r.Life.empty()) {
+        return {};
+    }
+    return q(r.Life) + (r.Method == "リース" ? QStringLiteral("ヶ月") : QStringLiteral("年"));
 }
 
 struct TColumn {
@@ -62,7 +80,7 @@ QStringList cellsOf(const TScheduleRow& r) {
             q(r.Acquired),
             yen(r.Cost),
             q(r.Method),
-            r.Life.empty() ? QString() : q(r.Life) + QStringLiteral("年"),
+            lifeText(r),
             rateText(r.Rate),
             r.Months.empty() ? QString() : q(r.Months) + QStringLiteral("／12"),
             yen(r.Ordinary),
@@ -105,17 +123,13 @@ TSchedulePreview::TSchedulePreview(TIntermediateFileSummary summary, QWidget* pa
     : QDialog(parent), m_summary(std::move(summary)) {
     setObjectName(QStringLiteral("TSchedulePreview"));
     setWindowTitle(QStringLiteral("内容確認 － 減価償却費の計算"));
-    resize(980, 520);
     auto* layout = new QVBoxLayout(this);
     auto* heading = new QLabel(headingTable(m_summary.Text()), this);
     heading->setObjectName(QStringLiteral("lblSummary"));
     heading->setTextFormat(Qt::RichText);
     layout->addWidget(heading);
-    m_findings = new QLabel(this);
-    m_findings->setObjectName(QStringLiteral("lblFindings"));
-    m_findings->setStyleSheet(QStringLiteral("color: #b00000"));
-    m_findings->setWordWrap(true);
-    m_findings->hide();
+    m_findings = new TFindingsView(this);
+    m_findings->setMaximumHeight(180);
     layout->addWidget(m_findings);
     m_table = new QTableWidget(this);
     m_table->setObjectName(QStringLiteral("tblSchedule"));
@@ -138,6 +152,17 @@ TSchedulePreview::TSchedulePreview(TIntermediateFileSummary summary, QWidget* pa
         buttons->addWidget(b);
     }
     layout->addLayout(buttons);
+    // Wide enough for every column, within the screen.
+    int width = m_table->frameWidth() * 2 + m_table->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < m_table->columnCount(); ++c) {
+        width += m_table->columnWidth(c);
+    }
+    width += layout->contentsMargins().left() + layout->contentsMargins().right();
+    const QRect screen =
+        (parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen())
+            ->availableGeometry();
+    resize(std::min(std::max(width, 980), screen.width() - 40),
+           std::min(560, screen.height() - 60));
     connect(print, &QPushButton::clicked, this, &TSchedulePreview::printClicked);
     connect(pdf, &QPushButton::clicked, this, &TSchedulePreview::pdfClicked);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
@@ -145,9 +170,12 @@ TSchedulePreview::TSchedulePreview(TIntermediateFileSummary summary, QWidget* pa
 
 TSchedulePreview::~TSchedulePreview() = default;
 
-void TSchedulePreview::SetFindings(const QString& text) {
-    m_findings->setText(text);
-    m_findings->setVisible(!text.isEmpty());
+void TSchedulePreview::SetFindings(const QString& counts, const QString& list) {
+    m_findings->SetFindings(
+        counts.isEmpty()
+            ? QString()
+            : QStringLiteral("会計データについて、確かめていただきたい資産があります。\n") + counts,
+        list);
 }
 
 void TSchedulePreview::buildTable() {

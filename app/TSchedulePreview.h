@@ -11,6 +11,8 @@ class QTextDocument;
 
 namespace rendo {
 
+class TFindingsView;
+
 // "内容確認": the depreciation schedule that goes to the tax-return program,
 // laid out like the depreciation section of the blue-return statement (asset,
 // acquisition, cost, method, life, rate, months, ordinary depreciation,
@@ -27,8 +29,9 @@ public:
     const TIntermediateFileSummary& Summary() const { return m_summary; }
     QTableWidget* Table() const { return m_table; }
 
-    // What the computation found in the ledger (shown above the table).
-    void SetFindings(const QString& text);
+    // What the computation found in the ledger, shown above the table: the
+    // counts, and every line in a view of its own height that scrolls.
+    void SetFindings(const QString& counts, const QString& list);
 
     // The schedule as it is printed: A4 landscape, a heading, the table with
     // its totals. Writes the PDF; false (and a message) when it cannot.
@@ -43,7 +46,7 @@ private:
     TIntermediateFileSummary m_summary;
     QTableWidget* m_table = nullptr;
     QTextDocument* m_document = nullptr;
-    QLabel* m_findings = nullptr;
+    TFindingsView* m_findings = nullptr;
 };
 
 }  // namespace rendo

@@ -27,6 +27,10 @@ using platform::MsgType;
 
 namespace {
 constexpr const char* kUrlLine = "[_URL_Opt_]";
+// A message box keeps to about half of a small screen; a longer text shows
+// its first lines and the rest in the details.
+constexpr int kMaxLinesShown = 24;
+constexpr int kLinesBeforeDetails = 16;
 
 QMessageBox::Icon iconOf(MsgType type) {
     switch (type) {
@@ -96,7 +100,18 @@ MsgResult TMessageBox2::Present(const platform::MessageRequest& request) {
     if (rich) {
         box.setTextInteractionFlags(Qt::TextBrowserInteraction);
     }
-    box.setText(text);
+    // A message of many lines (a list of assets, say) would grow taller than
+    // the screen and take its buttons with it: the first lines are shown, and
+    // the whole text in the box's details, which scroll.
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    if (!rich && lines.size() > kMaxLinesShown) {
+        box.setText(lines.mid(0, kLinesBeforeDetails).join(QLatin1Char('\n')) +
+                    QStringLiteral("\n…\n（ほか %1 行は「詳細を表示」で表示されます）")
+                        .arg(lines.size() - kLinesBeforeDetails));
+        box.setDetailedText(text);
+    } else {
+        box.setText(text);
+    }
     switch (request.buttons) {
         case MsgButtons::Ok:
             box.setStandardButtons(QMessageBox::Ok);

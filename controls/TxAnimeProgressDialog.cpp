@@ -98,9 +98,14 @@ void TxProgressForm::nextFrame() {
     m_animate->setPixmap(QPixmap::fromImage(m_animation.Frames().at(m_frame)));
 }
 
+// The work goes on whatever the window manager is asked (its close button,
+// Alt+F4): the window closes when the work ends. Where there is a cancel
+// button, a close request is that button.
 void TxProgressForm::closeEvent(QCloseEvent* event) {
-    emit Closed();
-    QDialog::closeEvent(event);
+    event->ignore();
+    if (m_cancel && m_cancel->isEnabled()) {
+        m_cancel->click();
+    }
 }
 
 // Escape would close the window under the work that it stands for.
@@ -191,11 +196,6 @@ void TxAnimeProgressDialog::ShowProgress(QWidget* owner) {
     m_form->setWindowTitle(m_caption);
     m_form->Build(LabelPosition, CancelBtnShow);
     m_form->Label()->setText(m_info);
-    connect(m_form, &TxProgressForm::Closed, this, [this] {
-        if (OnClose) {
-            OnClose(this);
-        }
-    });
     if (QPushButton* cancel = m_form->CancelButton()) {
         connect(cancel, &QPushButton::clicked, this, [this] { m_cancelRequested = true; });
     }
@@ -225,6 +225,9 @@ void TxAnimeProgressDialog::ShowProgress(QWidget* owner) {
         m_form->exec();
         m_shown = false;
         delete m_form.data();
+        if (OnClose) {
+            OnClose(this);
+        }
         if (failure) {
             std::rethrow_exception(failure);
         }
@@ -272,6 +275,9 @@ void TxAnimeProgressDialog::CloseProgress() {
     m_shown = false;
     if (m_form) {
         delete m_form.data();
+        if (OnClose) {
+            OnClose(this);
+        }
     }
 }
 

@@ -32,9 +32,6 @@ public:
     void SetAnimationActive(bool active);
     bool AnimationActive() const;
 
-signals:
-    void Closed();
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -82,6 +79,7 @@ public:
     bool CancelRequested() const { return m_cancelRequested; }
 
     std::function<void(QObject* sender)> OnShow;
+    // When the window has gone (the work ended); the user cannot close it.
     std::function<void(QObject* sender)> OnClose;
 
     void ShowProgress(QWidget* owner);

@@ -4,12 +4,14 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "dialogs/TAppIniCreateBox.h"
 #include "platform/FrameworkSettings.h"
@@ -103,7 +105,23 @@ TLogonBox::TLogonBox(TDM& dm, TEnvironmentFile file, QWidget* parent)
     }
     (connect != 0 ? btnCS : btnSA)->setChecked(true);
     modeClicked();
-    setMinimumWidth(380);
+    txtOpCode->installEventFilter(this);
+    // A dialog of fixed size, as the logon of every office program is.
+    const QSize hint = sizeHint();
+    setFixedSize(std::max(380, hint.width()), hint.height());
+}
+
+bool TLogonBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtOpCode && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            txtPassword->setFocus();
+            txtPassword->selectAll();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TLogonBox::showEvent(QShowEvent* event) {

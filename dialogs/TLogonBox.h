@@ -33,6 +33,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Enter in the operator field moves to the password field rather than
+    // pressing OK with an empty password.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void modeClicked();

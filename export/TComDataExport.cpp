@@ -315,4 +315,8 @@ void TComDataExport::TakeDatasetBasics(const TACCINF& basics) {
     HasuuMode = basics.SDAI_HASUU1;
 }
 
+TIntermediateFileTarget::TOwner TComDataExport::FileOwner() const {
+    return {KomonsakiName, yyyymmdd(PeriodFrom), yyyymmdd(PeriodTo)};
+}
+
 }  // namespace rendo

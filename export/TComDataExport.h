@@ -6,6 +6,7 @@
 
 #include "depreciation/Date.h"
 #include "depreciation/TACCINF.h"
+#include "export/TIntermediateFileTarget.h"
 #include "export/TXmlSaveDoc.h"
 
 namespace rendo {
@@ -81,6 +82,9 @@ public:
     // dataset page is left: client name, fiscal year and period, closing day,
     // kind of data, kind of income and the depreciation rounding mode.
     void TakeDatasetBasics(const TACCINF& basics);
+    // Whose file this export makes: the client and period of the chosen
+    // dataset, as its BASIC part will name them.
+    TIntermediateFileTarget::TOwner FileOwner() const;
 
     // A string value of the accounting product's registry key for one major
     // version: among the sub-keys of the key ProductRegKey, walked from the

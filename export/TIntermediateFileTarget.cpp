@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/AtomicFile.h"
+#include "platform/Cp932.h"
 #include "platform/Paths.h"
 #include "platform/StringUtil.h"
 
@@ -19,6 +20,8 @@ namespace fs = std::filesystem;
 
 // Enough of a file to see its declaration and its root element.
 constexpr std::size_t kHeadSize = 4096;
+// Enough to hold the SYSTEM and BASIC parts that open every intermediate file.
+constexpr std::size_t kBasicHeadSize = 16384;
 
 const char* const kCp932Names[] = {"Shift_JIS",   "Shift-JIS", "SJIS",  "CP932",
                                    "Windows-31J", "MS_Kanji",  "x-sjis"};
@@ -76,8 +79,43 @@ bool isInside(const fs::path& file, const fs::path& folder) {
 
 // The first bytes of a file; empty when it cannot be read (and so is never
 // taken for an intermediate file).
-std::string headOf(const std::string& path) {
-    return platform::readFileHead(path, kHeadSize);
+std::string headOf(const std::string& path, std::size_t size = kHeadSize) {
+    return platform::readFileHead(path, size);
+}
+
+// The text of the first element `name` in `xml`, its escaping undone (texts
+// in the file carry it twice); empty when the element is missing.
+std::optional<std::string> elementText(std::string_view xml, std::string_view name) {
+    const std::string open = "<" + std::string(name) + ">";
+    const std::string empty = "<" + std::string(name) + "/>";
+    const std::size_t start = xml.find(open);
+    if (start == std::string_view::npos) {
+        if (xml.find(empty) != std::string_view::npos) {
+            return std::string();
+        }
+        return std::nullopt;
+    }
+    const std::size_t end = xml.find("</" + std::string(name) + ">", start + open.size());
+    if (end == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::string text(xml.substr(start + open.size(), end - start - open.size()));
+    static const std::pair<const char*, const char*> entities[] = {
+        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& [entity, character] : entities) {
+            text = platform::replaceAll(text, entity, character);
+        }
+    }
+    return text;
+}
+
+// "yyyymmdd" as "yyyy/mm/dd"; any other text as it is.
+std::string slashedDate(const std::string& yyyymmdd) {
+    if (yyyymmdd.size() != 8 || yyyymmdd.find_first_not_of("0123456789") != std::string::npos) {
+        return yyyymmdd;
+    }
+    return yyyymmdd.substr(0, 4) + "/" + yyyymmdd.substr(4, 2) + "/" + yyyymmdd.substr(6, 2);
 }
 
 bool namesDatabase(const std::string& path) {
@@ -150,6 +188,65 @@ bool TIntermediateFileTarget::LooksLikeIntermediateFile(std::string_view head) {
     const std::size_t after = at + root.size();
     return after < head.size() &&
            (isBlank(head[after]) || head[after] == '>' || head[after] == '/');
+}
+
+std::string TIntermediateFileTarget::FolderProblem(const std::string& writePath) {
+    std::string folder = platform::extractFileDir(writePath);
+    if (folder.empty()) {
+        folder = ".";
+    }
+    if (!platform::dirExists(folder)) {
+        return "中間ファイルを保存するフォルダが見つかりません。\n" + folder +
+               "\nフォルダを確かめるか、別のフォルダを指定してください。";
+    }
+    if (const std::error_code error = platform::probeFolderWritable(folder)) {
+        return "中間ファイルを保存するフォルダにファイルを作成できません。\n" + folder +
+               "\n理由: " + error.message() + "\n書き込みのできるフォルダを指定してください。";
+    }
+    return {};
+}
+
+std::string TIntermediateFileTarget::TOwner::Text() const {
+    return ClientName + "（" + slashedDate(PeriodFrom) + "～" + slashedDate(PeriodTo) + "）";
+}
+
+std::optional<TIntermediateFileTarget::TOwner> TIntermediateFileTarget::OwnerOf(
+    const std::string& path) {
+    const std::string head = headOf(path, kBasicHeadSize);
+    if (!LooksLikeIntermediateFile(head)) {
+        return std::nullopt;
+    }
+    const std::size_t basicStart = head.find("<BASIC>");
+    const std::size_t basicEnd = head.find("</BASIC>");
+    if (basicStart == std::string::npos || basicEnd == std::string::npos || basicEnd < basicStart) {
+        return std::nullopt;
+    }
+    std::string basic;
+    try {
+        basic = platform::cp932ToUtf8(head.substr(basicStart, basicEnd - basicStart));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    const auto client = elementText(basic, "KOMONSAKINAME");
+    const auto from = elementText(basic, "JIGYOUNENDOFROM");
+    const auto to = elementText(basic, "JIGYOUNENDOTO");
+    if (!client || !from || !to) {
+        return std::nullopt;
+    }
+    return TOwner{*client, *from, *to};
+}
+
+std::string TIntermediateFileTarget::OtherOwnersFile(const std::string& path, const TOwner& ours) {
+    const std::optional<TOwner> theirs = OwnerOf(path);
+    if (!theirs || *theirs == ours) {
+        return {};
+    }
+    const bool sameClient = theirs->ClientName == ours.ClientName;
+    return std::string(sameClient
+                           ? "指定されたファイルには、別の年度の中間ファイルがあります。\n"
+                           : "指定されたファイルには、別の顧問先の中間ファイルがあります。\n") +
+           "\n  ファイルにある中間ファイル: " + theirs->Text() +
+           "\n  これから作成する中間ファイル: " + ours.Text() + "\n";
 }
 
 TIntermediateFileTarget TIntermediateFileTarget::Check(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,31 @@ struct TIntermediateFileTarget {
     // name of code page 932), then, after comments and processing
     // instructions, the REPORT element.
     static bool LooksLikeIntermediateFile(std::string_view head);
+
+    // Why no file can be made in the folder of `writePath` (it is missing, or
+    // a file created there for a test fails), for the user: the folder and the
+    // system's reason are named. Empty when a file can be made.
+    static std::string FolderProblem(const std::string& writePath);
+
+    // Whose data an intermediate file holds, as its BASIC part names it: the
+    // client and the fiscal period ("yyyymmdd"). Keeping the last path is a
+    // convenience for the client done again next year, but the same path then
+    // holds another client's file: before it is replaced, both are named.
+    struct TOwner {
+        std::string ClientName;
+        std::string PeriodFrom;
+        std::string PeriodTo;
+        bool operator==(const TOwner&) const = default;
+        // "山田太郎（2024/01/01～2024/12/31）"
+        std::string Text() const;
+    };
+    // The owner of the intermediate file at `path`; empty when there is no
+    // such file or its BASIC part cannot be read.
+    static std::optional<TOwner> OwnerOf(const std::string& path);
+    // The account of a file at `path` that holds another client's or another
+    // year's data than `ours`, for the question (or refusal) before it is
+    // replaced; empty when the file is not such a file.
+    static std::string OtherOwnersFile(const std::string& path, const TOwner& ours);
 };
 
 }  // namespace rendo

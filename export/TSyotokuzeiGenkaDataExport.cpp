@@ -63,7 +63,33 @@ std::string nameLines(const std::vector<std::string>& names, std::size_t shown) 
     return text;
 }
 
+// A count with the thousands grouped, as amounts and counts are read.
+std::string grouped(std::size_t count) {
+    std::string digits = std::to_string(count);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) {
+        digits.insert(static_cast<std::size_t>(at), ",");
+    }
+    return digits;
+}
+
 }  // namespace
+
+std::string TSyotokuzeiGenkaDataExport::FindingsCounts() const {
+    std::string text;
+    if (!OutOfDateAssets.empty()) {
+        text += "・計算した償却費と会計データが合わない資産: " + grouped(OutOfDateAssets.size()) +
+                " 件\n";
+    }
+    if (!MonthsPastDisposalAssets.empty()) {
+        text += "・除却・売却の月より後まで償却期間が登録されている資産: " +
+                grouped(MonthsPastDisposalAssets.size()) + " 件\n";
+    }
+    if (NotYetAcquiredCount > 0) {
+        text += "・会計期間より後に取得した資産（中間ファイルに含めません）: " +
+                grouped(static_cast<std::size_t>(NotYetAcquiredCount)) + " 件\n";
+    }
+    return text;
+}
 
 std::string TSyotokuzeiGenkaDataExport::FindingsText(std::size_t namesShown) const {
     std::string text;

@@ -54,6 +54,10 @@ public:
     // ledger computed by other rules may name thousands.
     std::string FindingsText(
         std::size_t namesShown = std::numeric_limits<std::size_t>::max()) const;
+    // The same in a few lines, one for each kind found: how many assets and
+    // what it means ("・計算した償却費と会計データが合わない資産: 3,412 件"), for
+    // the top of a window that lists the names; empty when nothing was found.
+    std::string FindingsCounts() const;
 
 private:
     TKessansyoFactory m_readerFactory;

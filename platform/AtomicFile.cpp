@@ -171,4 +171,22 @@ std::string readFileHead(const std::string& path, std::size_t bytes) {
     return head;
 }
 
+std::error_code probeFolderWritable(const std::string& folder) {
+    std::string pattern = joinPath(folder.empty() ? std::string(".") : folder, ".rendo-XXXXXX");
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return {errno, std::generic_category()};
+    }
+    ::close(fd);
+    ::unlink(pattern.c_str());
+    return {};
+}
+
+std::string systemReasonOf(const std::exception& e) {
+    if (const auto* system = dynamic_cast<const std::system_error*>(&e)) {
+        return system->code().message();
+    }
+    return e.what();
+}
+
 }  // namespace rendo::platform

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace rendo::platform {
 
@@ -42,5 +44,16 @@ std::string readFileHead(const std::string& path, std::size_t bytes);
 // std::system_error (EINVAL) when that is neither a regular file nor a new
 // name, and for a link that cannot be followed.
 std::string writeTargetOf(const std::string& path);
+
+// Whether a file can be made in `folder` now: a temporary file is created
+// there and removed again, as the atomic writer will do. The error of the
+// system when not (ENOENT for a missing folder, EACCES, EROFS, ...); none when
+// it can.
+std::error_code probeFolderWritable(const std::string& folder);
+
+// The system's own words for why `e` happened: the description of its error
+// code for a std::system_error (without the program's English context), its
+// text otherwise. For the "理由" line under a Japanese message.
+std::string systemReasonOf(const std::exception& e);
 
 }  // namespace rendo::platform

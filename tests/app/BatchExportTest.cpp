@@ -628,7 +628,8 @@ TEST(CommandLineExportAllNames, TheAllOptionsGoTogether) {
         {"--export", "--all", "--operator", "12"},
         {"--export", "--all", "--operator", "12", "--output-dir", "d", "--output", "f.xml"},
         {"--export", "--all", "--operator", "12", "--output-dir", "d", "--data-no", "1"},
-        {"--export", "--operator", "12", "--data-no", "1", "--output", "f.xml", "--force"},
+        {"--export", "--operator", "12", "--data-no", "1", "--force"},
+        {"--export", "--operator", "12", "--list", "--force"},
         {"--export", "--operator", "12", "--data-no", "1", "--output-dir", "d"},
     };
     for (const auto& arguments : refused) {

@@ -445,7 +445,8 @@ TEST_F(CommandLineExport, EverySampleAssetShowsItsCaseInTheFile) {
     };
     for (const Dataset& d : datasets) {
         SCOPED_TRACE("data-list number " + std::to_string(d.dataNo));
-        const std::string file = m_dir.file("export.xml");
+        // A file of its own for each client (another client's is not replaced).
+        const std::string file = m_dir.file("export-" + std::to_string(d.dataNo) + ".xml");
         const ProgramResult result =
             exportData(std::to_string(d.dataNo), file, d.operatorCode, d.password);
         ASSERT_EQ(result.exitCode, TCommandLineExport::kCreated) << result.err;
@@ -648,11 +649,38 @@ TEST_F(CommandLineExport, TheFileNeverReplacesADatabaseOrAFileThatIsNotAnInterme
     ASSERT_EQ(exportData("2", earlier).exitCode, TCommandLineExport::kCreated);
     const std::string link = m_dir.file("link.xml");
     std::filesystem::create_symlink(earlier, link);
-    const ProgramResult result = exportData("1", link);
+    // The earlier file is another client's: replaced when the command says so.
+    const ProgramResult result =
+        m_run({"--export", "--operator", kOperator, "--data-no", "1", "--output", link, "--force"},
+              kOperatorPassword);
     EXPECT_EQ(result.exitCode, TCommandLineExport::kCreated) << result.err;
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_TRUE(platform::readFileBytes(earlier) == golden("general.xml"));
     EXPECT_EQ(platform::IniFile(settings).readString("SYOTOKUZEI_G", "EXPORTFILE"), link);
+}
+
+TEST_F(CommandLineExport, AnotherClientsFileIsReplacedOnlyWhenTheCommandSaysSo) {
+    const std::string file = m_dir.file("rendo.xml");
+    ASSERT_EQ(exportData("2", file).exitCode, TCommandLineExport::kCreated);
+    const auto theirs = platform::readFileBytes(file);
+
+    const ProgramResult refused = exportData("1", file);
+    EXPECT_EQ(refused.exitCode, TCommandLineExport::kFailed);
+    EXPECT_EQ(refused.err,
+              "指定されたファイルには、別の顧問先の中間ファイルがあります。\n\n"
+              "  ファイルにある中間ファイル: 佐藤花子（2024/01/01～2024/12/31）\n"
+              "  これから作成する中間ファイル: 山田太郎（2024/01/01～2024/12/31）\n" +
+                  file + "\n置き換える場合は --force を指定してください。\n");
+    EXPECT_EQ(refused.out, "");
+    EXPECT_TRUE(platform::readFileBytes(file) == theirs);
+
+    const ProgramResult forced =
+        m_run({"--export", "--operator", kOperator, "--data-no", "1", "--output", file, "--force"},
+              kOperatorPassword);
+    EXPECT_EQ(forced.exitCode, TCommandLineExport::kCreated) << forced.err;
+    EXPECT_TRUE(platform::readFileBytes(file) == golden("general.xml"));
+    // The client's own file of the same year is replaced as before.
+    EXPECT_EQ(exportData("1", file).exitCode, TCommandLineExport::kCreated);
 }
 
 TEST_F(CommandLineExport, OddLedgersGiveAFileThatParsesOrARefusalNamingTheAsset) {

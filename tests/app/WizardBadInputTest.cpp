@@ -17,9 +17,11 @@
 #include <cstring>
 #include <filesystem>
 
+#include "controls/TMessageBox2.h"
 #include "controls/TxWizard.h"
 #include "data/AppTermination.h"
 #include "data/DbErrorReport.h"
+#include "platform/Cp932.h"
 #include "platform/IniFile.h"
 #include "tests/app/WizardRoad.h"
 #include "tests/support/FirebirdFixtures.h"
@@ -136,37 +138,114 @@ private:
 
 class WizardBadInput : public WizardRoad {
 protected:
-    // The failure as the wizard ends it: the reason, then the failure
-    // message; result 2 (checked by the caller).
-    void expectFailureMessages(const std::string& reasonPart) {
+    // The failure as the wizard ends it: what could not be done and the
+    // system's reason, then the failure message; result 2 (checked by the
+    // caller).
+    void expectFailureMessages(const std::string& failure) {
         const std::vector<std::string> texts = m_messages.texts();
         ASSERT_EQ(texts.size(), 2u) << (texts.empty() ? "" : texts.front());
         EXPECT_EQ(m_messages.shown()[0].type, platform::MsgType::Error);
-        EXPECT_NE(texts[0].find(reasonPart), std::string::npos) << texts[0];
+        EXPECT_EQ(texts[0], failure);
         EXPECT_EQ(texts[1], "中間ファイルの作成に失敗しました。\n");
         EXPECT_EQ(m_messages.shown()[1].type, platform::MsgType::Error);
     }
 };
 
-// A file that cannot be written is never a success: the reason, the failure
-// message, result 2, no file and no temporary file left behind.
-TEST_F(WizardBadInput, AFolderThatDoesNotExist) {
-    const std::string missing = m_dir.file("no-such-folder/st14.xml");
-    EXPECT_EQ(finishInto(datasetFolder(1), missing), TForm1::kNotCompleted);
-    expectFailureMessages("no-such-folder");
-    EXPECT_FALSE(platform::dirExists(m_dir.file("no-such-folder")));
-}
-
-TEST_F(WizardBadInput, AReadOnlyFolder) {
-    const std::string folder = m_dir.file("read-only");
-    const TReadOnlyFolder readOnly(folder);
-    if (!readOnly.Unavailable().empty()) {
-        GTEST_SKIP() << readOnly.Unavailable();
+// What is wrong with the file is said on leaving the file page, in Japanese,
+// naming the folder and the system's reason, and the wizard stays there: a
+// missing folder, a folder that cannot be written (a file is created there
+// and removed for the test), and another client's file at the remembered
+// path, which is replaced only when the user says so.
+TEST_F(WizardBadInput, TheFilePageSaysWhatIsWrongBeforeTheWork) {
+    const std::string readOnlyFolder = m_dir.file("read-only");
+    const TReadOnlyFolder readOnly(readOnlyFolder);
+    const std::string theirs = m_dir.write(
+        "rendo.xml",
+        platform::utf8ToCp932("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n"
+                              "<REPORT><SYSTEM/><BASIC><KOMONSAKINAME>佐藤花子"
+                              "</KOMONSAKINAME><JIGYOUNENDOFROM>20240101</JIGYOUNENDOFROM>"
+                              "<JIGYOUNENDOTO>20241231</JIGYOUNENDOTO></BASIC><DATA/>"
+                              "</REPORT>\n"));
+    const std::string theirBytes = test::bytesOf(theirs);
+    const std::string question =
+        "指定されたファイルには、別の顧問先の中間ファイルがあります。\n\n"
+        "  ファイルにある中間ファイル: 佐藤花子（2024/01/01～2024/12/31）\n"
+        "  これから作成する中間ファイル: 山田太郎（2024/01/01～2024/12/31）\n\n" +
+        theirs + "\n\nこのファイルを置き換えてもよろしいですか？";
+    struct Case {
+        std::string file;
+        std::string message;  // the beginning of the one message shown
+        std::string also;     // a part of it
+    };
+    std::vector<Case> cases = {
+        {m_dir.file("no-such-folder/st14.xml"),
+         "中間ファイルを保存するフォルダが見つかりません。\n" + m_dir.file("no-such-folder") +
+             "\nフォルダを確かめるか、別のフォルダを指定してください。\n",
+         ""},
+        {theirs, question, ""},
+    };
+    if (readOnly.Unavailable().empty()) {
+        cases.push_back({platform::joinPath(readOnlyFolder, "st14.xml"),
+                         "中間ファイルを保存するフォルダにファイルを作成できません。\n" +
+                             readOnlyFolder + "\n理由: ",
+                         "\n書き込みのできるフォルダを指定してください。\n"});
+    } else {
+        ADD_FAILURE() << "the read-only folder case did not run: " << readOnly.Unavailable();
     }
-    EXPECT_EQ(finishInto(datasetFolder(1), platform::joinPath(folder, "st14.xml")),
-              TForm1::kNotCompleted);
-    expectFailureMessages(folder);
-    EXPECT_TRUE(namesIn(folder).empty()) << "no file, no temporary file";
+    logOnWhenAsked("12", "tanto");
+    TScriptedSelection::choices = {datasetFolder(1)};
+    std::vector<std::vector<platform::MessageRequest>> shown;
+    std::vector<QString> pages;
+    bool fieldFocused = true;
+    QString afterYes;
+    whenWizardShown([&](TForm1* form) {
+        auto* next = button(form, "Button2");
+        next->click();
+        button(form, "btnDataSentaku")->click();
+        next->click();
+        ASSERT_EQ(form->Wizard1()->ActivePage(), "page4");
+        auto* field = form->findChild<QLineEdit*>("Edit4a");
+        for (const Case& c : cases) {
+            m_messages.clear();
+            m_messages.answer(MsgResult::No);
+            field->setText(QString::fromStdString(c.file));
+            next->click();
+            shown.push_back(m_messages.shown());
+            pages.push_back(form->Wizard1()->ActivePage());
+            fieldFocused = fieldFocused && form->focusWidget() == field;
+        }
+        // Yes replaces their file.
+        field->setText(QString::fromStdString(theirs));
+        m_messages.answer(MsgResult::Yes);
+        next->click();
+        afterYes = form->Wizard1()->ActivePage();
+        m_messages.answer(MsgResult::Yes);
+        button(form, "btnCancel")->click();
+    });
+    EXPECT_EQ(run(), TForm1::kCancelled);
+    ASSERT_EQ(shown.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].file);
+        EXPECT_EQ(pages[i], "page4");
+        ASSERT_EQ(shown[i].size(), 1u);
+        EXPECT_EQ(shown[i][0].text.substr(0, cases[i].message.size()), cases[i].message);
+        EXPECT_NE(shown[i][0].text.find(cases[i].also), std::string::npos) << shown[i][0].text;
+    }
+    EXPECT_EQ(shown[1][0].buttons, platform::MsgButtons::YesNo);
+    EXPECT_TRUE(fieldFocused) << "the field has the focus to be put right";
+    EXPECT_EQ(afterYes, "page5");
+    EXPECT_EQ(test::bytesOf(theirs), theirBytes) << "their file stays until the work is done";
+    EXPECT_FALSE(platform::dirExists(m_dir.file("no-such-folder")));
+    EXPECT_TRUE(namesIn(readOnlyFolder).empty()) << "the test file is removed";
+
+    // The question as the real message box shows it.
+    TMessageBox2::Install();
+    test::onNextModal([&](QWidget* modal) {
+        test::saveScreenshot(modal, QStringLiteral("wizard-another-clients-file-question"));
+        modal->close();
+    });
+    platform::showMessage(question, platform::MsgType::Confirmation, platform::MsgButtons::YesNo);
+    platform::setMessagePresenter({});
 }
 
 TEST_F(WizardBadInput, AFullDisk) {
@@ -178,7 +257,9 @@ TEST_F(WizardBadInput, AFullDisk) {
     ASSERT_EQ(namesIn(folder), std::vector<std::string>{"filler"});
     EXPECT_EQ(finishInto(datasetFolder(1), platform::joinPath(folder, "st14.xml")),
               TForm1::kNotCompleted);
-    expectFailureMessages("No space left on device");
+    expectFailureMessages("中間ファイルを作成できませんでした。\n" +
+                          platform::joinPath(folder, "st14.xml") +
+                          "\n理由: No space left on device\n");
     EXPECT_EQ(namesIn(folder), std::vector<std::string>{"filler"}) << "no file, no temporary file";
 }
 
@@ -284,10 +365,10 @@ TEST_F(WizardDatasetTakenAway, ItsFolderRenamedOrDeletedBeforeFinishing) {
         EXPECT_TRUE(test::bytesOf(file) == test::bytesOf(RENDO_GOLDEN_DIR "/general.xml"))
             << "compare " << file << " with tests/app/golden/general.xml";
         const std::vector<std::string> texts = m_messages.texts();
-        ASSERT_EQ(texts.size(), 3u);
-        EXPECT_EQ(texts[1], "中間ファイルが作成されました。\n");
-        EXPECT_EQ(m_messages.shown()[2].type, platform::MsgType::Error);
-        EXPECT_NE(texts[2].find(folder(1)), std::string::npos) << texts[2];
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts[0].rfind("中間ファイルが作成されました。\n", 0), 0u) << texts[0];
+        EXPECT_EQ(m_messages.shown()[1].type, platform::MsgType::Error);
+        EXPECT_NE(texts[1].find(folder(1)), std::string::npos) << texts[1];
         if (std::string(c.what) == "renamed") {
             std::filesystem::rename(moved, folder(1));
         }
@@ -303,8 +384,8 @@ TEST_F(WizardDatasetTakenAway, ItsLockTakenByAnotherOperatorBeforeFinishing) {
         test::runSql(m_own.systemDatabase, "UPDATE DATALIST SET DATALOCK=15 WHERE REC=1");
     });
     EXPECT_EQ(result, TForm1::kCreated);
-    ASSERT_EQ(m_messages.texts().size(), 2u);
-    EXPECT_EQ(m_messages.texts()[1], "中間ファイルが作成されました。\n");
+    ASSERT_EQ(m_messages.texts().size(), 1u);
+    EXPECT_EQ(m_messages.texts()[0].rfind("中間ファイルが作成されました。\n", 0), 0u);
     EXPECT_TRUE(test::bytesOf(file) == test::bytesOf(RENDO_GOLDEN_DIR "/general.xml"));
     EXPECT_EQ(test::querySql(m_own.systemDatabase, "SELECT DATALOCK FROM DATALIST WHERE REC=1"),
               "15");

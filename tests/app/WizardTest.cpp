@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -13,6 +14,8 @@
 #include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 #include <unistd.h>
@@ -30,6 +33,7 @@
 #include "app/TSchedulePreview.h"
 #include "app/TWizardApplication.h"
 #include "app/TWizardSummary.h"
+#include "controls/TFindingsView.h"
 #include "controls/TMessageBox2.h"
 #include "controls/TSaveDialog.h"
 #include "controls/TxAnimeProgressDialog.h"
@@ -42,6 +46,7 @@
 #include "dialogs/TProcessLauncher.h"
 #include "export/TComDataExport.h"
 #include "platform/AtomicFile.h"
+#include "platform/Cp932.h"
 #include "platform/FrameworkSettings.h"
 #include "platform/IniFile.h"
 #include "platform/MessageDialog.h"
@@ -334,6 +339,7 @@ TEST_F(WizardRoad, AWholeRoadByHandWritesTheCommandLinesFile) {
     TScriptedSelection::choices = {datasetFolder(1)};
     QStringList particulars;
     QString summary;
+    std::string findingsOnSummary, findingsList;
     std::vector<std::string> beforeChoice;
     int ticksWhileFinishing = 0;
     bool stayedOpen = false;
@@ -376,6 +382,8 @@ TEST_F(WizardRoad, AWholeRoadByHandWritesTheCommandLinesFile) {
         next->click();
         ASSERT_EQ(form->Wizard1()->ActivePage(), "page5");
         summary = form->findChild<QPlainTextEdit*>("Memo5b")->toPlainText();
+        findingsOnSummary = form->findChild<TFindingsView*>()->Headline().toStdString();
+        findingsList = form->findChild<TFindingsView*>()->List().toStdString();
         test::saveScreenshot(form, QStringLiteral("wizard-road-page5"));
 
         test::onNextModal(
@@ -444,11 +452,19 @@ TEST_F(WizardRoad, AWholeRoadByHandWritesTheCommandLinesFile) {
                   file);
     EXPECT_GT(ticksWhileFinishing, 0) << "the event loop turned while the file was written";
     EXPECT_TRUE(stayedOpen) << "no close while the file is written";
-    // What the ledger holds beyond the file is said before the file is used.
-    const std::string findings =
-        "会計期間より後に取得した資産 1 件は、この年度の中間ファイルに含めていません。\n";
+    // What the ledger holds beyond the file was on the summary page; after
+    // 完了 one message says the file is made and recalls it.
+    EXPECT_EQ(findingsOnSummary,
+              "会計データについて、確かめていただきたい資産があります。\n"
+              "・会計期間より後に取得した資産（中間ファイルに含めません）: 1 件\n"
+              "一覧を確かめてから[完了]をクリックしてください。");
+    EXPECT_EQ(findingsList,
+              "会計期間より後に取得した資産 1 件は、この年度の中間ファイルに含めていません。");
     EXPECT_EQ(m_messages.texts(),
-              (std::vector<std::string>{findings, "中間ファイルが作成されました。\n"}));
+              (std::vector<std::string>{
+                  "中間ファイルが作成されました。\n\n"
+                  "完了の前に表示した次の資産は、会計データを確かめてください。\n"
+                  "・会計期間より後に取得した資産（中間ファイルに含めません）: 1 件\n"}));
 
     // The command line, same dataset, same operator.
     test::ScopedEnv password("RENDO_PASSWORD", "tanto");
@@ -497,7 +513,7 @@ TEST_F(WizardRoad, AWholeRoadByHandWritesTheCommandLinesFile) {
 TEST_F(WizardRoad, StartedByAParentItWritesTheParentsFileSilently) {
     logOnWhenAsked("12", "tanto");
     TScriptedSelection::choices = {datasetFolder(1)};
-    QString summary;
+    QString summary, findings;
     whenWizardShown([&](TForm1* form) {
         auto* next = button(form, "Button2");
         next->click();
@@ -505,6 +521,7 @@ TEST_F(WizardRoad, StartedByAParentItWritesTheParentsFileSilently) {
         next->click();
         ASSERT_EQ(form->Wizard1()->ActivePage(), "page5");
         summary = form->findChild<QPlainTextEdit*>("Memo5b")->toPlainText();
+        findings = form->findChild<TFindingsView*>()->Headline();
         test::saveScreenshot(form, QStringLiteral("wizard-road-parent-page5"));
         m_messages.clear();
         next->click();
@@ -514,11 +531,204 @@ TEST_F(WizardRoad, StartedByAParentItWritesTheParentsFileSilently) {
     EXPECT_EQ(summary.toStdString(),
               "【連動元情報】\n 会社名        : 山田太郎\n 会計年度      : 6 期\n"
               " 会計期間      : 2024年 1月 1日 ～ 2024年12月31日");
-    // No success box; only what the ledger holds beyond the file.
-    ASSERT_EQ(m_messages.texts().size(), 1u);
-    EXPECT_EQ(m_messages.shown().front().type, platform::MsgType::Warning);
+    // No message: what the ledger holds beyond the file was on the summary
+    // page, and the parent hears the result.
+    EXPECT_TRUE(findings.contains(QStringLiteral("会計期間より後に取得した資産")))
+        << findings.toStdString();
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{});
     const TIntermediateFileSummary held = TIntermediateFileSummary::Read(file);
     EXPECT_EQ(held.ClientName, "山田太郎");
+}
+
+// The whole road by keyboard alone, as an office worker who never takes the
+// mouse goes it: the logon (Enter in the operator field moves on to the
+// password), Enter on every page (次へ is the default button, the focus goes
+// to 次へ after choosing the data), Tab from the file field to 参照, Esc as
+// ｷｬﾝｾﾙ with its question, and Enter on 完了.
+TEST_F(WizardRoad, TheWholeRoadByKeyboardAlone) {
+    // Keys go where the window's focus is, as they would from a keyboard.
+    auto focusIn = [](QWidget* window) {
+        return window->focusWidget() ? window->focusWidget() : window;
+    };
+    auto press = [&](QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(focusIn(window), Qt::Key(key), modifiers);
+        QApplication::processEvents();
+    };
+    QString focusAfterOperator;
+    QSize logonSize, logonMinimum, logonMaximum;
+    test::onNextModal(
+        [&](QWidget* logon) {
+            logonSize = logon->size();
+            logonMinimum = logon->minimumSize();
+            logonMaximum = logon->maximumSize();
+            logon->activateWindow();
+            test::waitFor([&] { return logon->focusWidget() != nullptr; });
+            QTest::keyClicks(focusIn(logon), QStringLiteral("12"));
+            press(logon, Qt::Key_Return);
+            focusAfterOperator = focusIn(logon)->objectName();
+            QTest::keyClicks(focusIn(logon), QStringLiteral("tanto"));
+            press(logon, Qt::Key_Return);
+            if (logon->isVisible()) {
+                press(logon, Qt::Key_Return);  // the focus went to OK first
+            }
+            if (logon->isVisible()) {
+                ADD_FAILURE() << "the logon did not take the keys";
+                qobject_cast<QDialog*>(logon)->reject();
+            }
+        },
+        30000);
+    TScriptedSelection::choices = {datasetFolder(1)};
+    const std::string file = m_dir.file("keyboard.xml");
+    QStringList pages, focusOnPage;
+    std::vector<std::string> escapeQuestion;
+    QString focusAfterTab;
+    whenWizardShown([&](TForm1* form) {
+        form->activateWindow();
+        auto note = [&] {
+            pages << form->Wizard1()->ActivePage();
+            focusOnPage << focusIn(form)->objectName();
+        };
+        note();
+        press(form, Qt::Key_Return);  // page1 -> page2
+        note();
+        m_messages.clear();
+        m_messages.answer(MsgResult::No);
+        press(form, Qt::Key_Escape);  // ｷｬﾝｾﾙ? no
+        escapeQuestion = m_messages.texts();
+        press(form, Qt::Key_Return);  // データ選択を開く, which has the focus
+        note();
+        press(form, Qt::Key_Return);  // page2 -> page4
+        note();
+        QTest::keyClicks(focusIn(form), QString::fromStdString(file));
+        press(form, Qt::Key_Tab);
+        focusAfterTab = focusIn(form)->objectName();
+        press(form, Qt::Key_Backtab, Qt::ShiftModifier);
+        press(form, Qt::Key_Return);  // page4 -> page5
+        note();
+        m_messages.clear();
+        press(form, Qt::Key_Return);  // 完了
+    });
+    EXPECT_EQ(run(), TForm1::kCreated);
+    EXPECT_EQ(focusAfterOperator, "txtPassword");
+    EXPECT_EQ(logonMinimum, logonMaximum) << "the logon has a fixed size";
+    EXPECT_EQ(logonSize, logonMinimum);
+    EXPECT_EQ(pages, (QStringList{"page1", "page2", "page2", "page4", "page5"}));
+    EXPECT_EQ(focusOnPage.value(1), "btnDataSentaku");
+    EXPECT_EQ(focusOnPage.value(2), "Button2") << "after choosing the data, 次へ";
+    EXPECT_EQ(focusOnPage.value(3), "Edit4a");
+    EXPECT_EQ(focusAfterTab, "BitBtn4a");
+    EXPECT_EQ(escapeQuestion,
+              std::vector<std::string>{"[キャンセル]ボタンが押されました。\n"
+                                       "連動データの作成ウィザードを終了してもよろしいですか？\n"});
+    EXPECT_TRUE(platform::fileExists(file));
+    ASSERT_EQ(m_messages.texts().size(), 1u);
+    EXPECT_EQ(m_messages.texts().front().rfind("中間ファイルが作成されました。\n", 0), 0u);
+}
+
+// A ledger not brought up to date: the summary page names what was found
+// before 完了 (the counts, what to do, every name in a list that scrolls and
+// can be saved); after 完了 one message says the file was made and recalls it.
+TEST_F(WizardRoad, WhatTheLedgerHoldsIsOnTheSummaryPageBeforeFinishing) {
+    const std::string list = m_dir.file("findings.txt");
+    std::string headline, names, preview;
+    bool viewShown = false;
+    const int finished =
+        finishInto(datasetFolder(test::TestInstallation::kOutOfDate), m_dir.file("st14.xml"), [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* form = qobject_cast<TForm1*>(w);
+                if (!form) {
+                    continue;
+                }
+                auto* view = form->findChild<TFindingsView*>();
+                viewShown = view->isVisible();
+                headline = view->Headline().toStdString();
+                names = view->List().toStdString();
+                test::saveScreenshot(form, QStringLiteral("wizard-findings-page5"));
+                TSaveDialog::SetNextFileName(QString::fromStdString(list));
+                view->SaveButton()->click();
+                test::onNextModal([&](QWidget* modal) {
+                    auto* shown = modal->findChild<TFindingsView*>();
+                    preview = shown ? shown->Headline().toStdString() : "no findings view";
+                });
+                button(form, "btnPreview")->click();
+            }
+        });
+    EXPECT_EQ(finished, TForm1::kCreated);
+    EXPECT_TRUE(viewShown);
+    const std::string counts = "・計算した償却費と会計データが合わない資産: 1 件\n";
+    EXPECT_EQ(headline, "会計データについて、確かめていただきたい資産があります。\n" + counts +
+                            "一覧を確かめてから[完了]をクリックしてください。");
+    EXPECT_NE(names.find("会計データの減価償却を最新の状態にしてから"), std::string::npos);
+    EXPECT_NE(names.find(std::string("資産名:") + test::TestInstallation::kOutOfDateAsset),
+              std::string::npos);
+    EXPECT_EQ(preview, "会計データについて、確かめていただきたい資産があります。\n" +
+                           counts.substr(0, counts.size() - 1));
+    const std::string saved = platform::cp932ToUtf8(test::bytesOf(list));
+    EXPECT_NE(saved.find(test::TestInstallation::kOutOfDateAsset), std::string::npos) << saved;
+    EXPECT_EQ(m_messages.texts(),
+              std::vector<std::string>{"中間ファイルが作成されました。\n\n"
+                                       "完了の前に表示した次の資産は、会計データを確かめてくださ"
+                                       "い。\n" +
+                                       counts});
+}
+
+// The preview says no more than the file means: a lease's term in months,
+// no rate for the methods that have none, "－" where the importer takes the
+// rate from the life; and it opens wide enough for every column.
+TEST(SchedulePreview, ItShowsTermsAndRatesAsTheyAreMeant) {
+    TIntermediateFileSummary summary;
+    auto row = [](const char* method, const char* life, const char* rate) {
+        TScheduleRow r;
+        r.Method = method;
+        r.Life = life;
+        r.Rate = rate;
+        return r;
+    };
+    summary.Rows = {row("リース", "60", "0.000"), row("均等償却", "3", "0.000"),
+                    row("定額法", "10", "9.999"), row("定率", "8", "0.250")};
+    TSchedulePreview preview(summary);
+    QStringList cells;
+    for (int r = 0; r < 4; ++r) {
+        cells << preview.Table()->item(r, 4)->text() + "|" + preview.Table()->item(r, 5)->text();
+    }
+    EXPECT_EQ(cells, (QStringList{"60ヶ月|", "3年|", "10年|－", "8年|0.250"}));
+    int columns = 0;
+    for (int c = 0; c < preview.Table()->columnCount(); ++c) {
+        columns += preview.Table()->columnWidth(c);
+    }
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_GE(preview.width(), std::min(columns, screen.width() - 40));
+    EXPECT_LE(preview.width(), screen.width());
+    EXPECT_LE(preview.height(), screen.height());
+}
+
+// Thousands of findings keep the preview on the screen: the list scrolls in
+// a view of its own height and every button is within the window.
+TEST(SchedulePreview, ThousandsOfFindingsKeepItOnTheScreen) {
+    TIntermediateFileSummary summary;
+    summary.ClientName = "山田太郎";
+    summary.PeriodFrom = "20240101";
+    summary.PeriodTo = "20241231";
+    summary.Rows.resize(3);
+    QString list;
+    for (int i = 1; i <= 5000; ++i) {
+        list += QStringLiteral("資産名:備品%1\n").arg(i);
+    }
+    TSchedulePreview preview(summary);
+    preview.SetFindings(QStringLiteral("・計算した償却費と会計データが合わない資産: 5,000 件"),
+                        list);
+    preview.show();
+    test::waitFor([&] { return preview.isVisible(); });
+    const QRect screen = preview.screen()->availableGeometry();
+    EXPECT_LE(preview.minimumSizeHint().height(), screen.height());
+    EXPECT_LE(preview.frameGeometry().height(), screen.height());
+    for (const char* name : {"btnPrint", "btnPdf", "btnClose"}) {
+        auto* b = preview.findChild<QPushButton*>(name);
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_TRUE(preview.rect().contains(QRect(b->mapTo(&preview, QPoint(0, 0)), b->size())))
+            << name;
+    }
+    test::saveScreenshot(&preview, QStringLiteral("preview-thousands-of-findings"));
 }
 
 // The datasets that the checks refuse, each with its question; Cancel leaves
@@ -706,8 +916,8 @@ TEST_F(WizardServer, TheWholeRoadThroughTheServerWritesTheGoldenFile) {
     EXPECT_EQ(run(), TForm1::kCreated);
     EXPECT_EQ(connectMode, 1);
     EXPECT_EQ(particulars.value(1), "データ名=山田太郎");
-    ASSERT_EQ(m_messages.texts().size(), 2u);
-    EXPECT_EQ(m_messages.texts().back(), "中間ファイルが作成されました。\n");
+    ASSERT_EQ(m_messages.texts().size(), 1u);
+    EXPECT_EQ(m_messages.texts().back().rfind("中間ファイルが作成されました。\n", 0), 0u);
     const std::string file = m_dir.file("st14.xml");
     EXPECT_TRUE(bytesOf(file) == bytesOf(RENDO_GOLDEN_DIR "/general.xml"))
         << "compare " << file << " with tests/app/golden/general.xml";

@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 
 #include "controls/TMessageBox2.h"
 #include "controls/TSaveDialog.h"
@@ -135,6 +136,34 @@ TEST_F(MessageDialog, KindsAndButtonsShowInJapaneseAndAnswer) {
         EXPECT_EQ(sortedSeen, sortedWanted);
         EXPECT_TRUE(seen.text.contains(QStringLiteral("\n連動データ")));
     }
+}
+
+// A message that lists thousands of assets keeps to the screen: its first
+// lines, a line that counts the rest, and the whole text in the details.
+TEST_F(MessageDialog, AMessageOfThousandsOfLinesStaysOnTheScreen) {
+    std::string text = "次の資産を確かめてください。\n";
+    for (int i = 1; i <= 5000; ++i) {
+        text += "資産名:備品" + std::to_string(i) + "\n";
+    }
+    int height = 0, screenHeight = 0;
+    QString shown, details;
+    test::onNextModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        height = box->frameGeometry().height();
+        screenHeight = box->screen()->availableGeometry().height();
+        shown = box->text();
+        details = box->detailedText();
+        test::saveScreenshot(box, QStringLiteral("message-thousands-of-lines"));
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(platform::showMessage(text, MsgType::Warning), MsgResult::Ok);
+    EXPECT_GT(height, 0);
+    EXPECT_LE(height, screenHeight / 2);
+    EXPECT_EQ(shown.count(QLatin1Char('\n')), 17);
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("（ほか 4986 行は「詳細を表示」で表示されます）")))
+        << shown.toStdString();
+    EXPECT_EQ(details, QString::fromStdString(text));
 }
 
 TEST_F(MessageDialog, TheFrameworkInformationBoxLinksTheOptionAddress) {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <memory>
 #include <stdexcept>
 
@@ -191,6 +192,35 @@ TEST(TxAnimeProgressDialog, ModelessWindowDisablesItsOwnerUntilClosed) {
     dialog.ShowProgress(owner.window.get());
     dialog.CloseProgress();
     EXPECT_FALSE(owner.window->isEnabled());
+}
+
+// The window stands for work that goes on: neither its title bar nor Alt+F4
+// (a close request of the window manager) closes it; with a cancel button, a
+// close request is that button. It goes when the work ends.
+TEST(TxAnimeProgressDialog, TheUserCannotCloseItUnderTheWork) {
+    TOwnerForm owner;
+    for (const bool cancelButton : {false, true}) {
+        SCOPED_TRACE(cancelButton ? "with a cancel button" : "without");
+        TxAnimeProgressDialog dialog;
+        int closed = 0;
+        dialog.OnClose = [&](QObject*) { ++closed; };
+        dialog.CancelBtnShow = cancelButton;
+        dialog.ShowProgress(owner.window.get());
+        QWidget* form = dialog.Handle();
+        ASSERT_NE(form, nullptr);
+        EXPECT_FALSE(form->windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_FALSE(form->windowFlags() & Qt::WindowSystemMenuHint);
+        ASSERT_NE(form->windowHandle(), nullptr);
+        EXPECT_FALSE(form->windowHandle()->close()) << "the window manager's close request";
+        EXPECT_FALSE(form->close());
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_FALSE(owner.window->isEnabled());
+        EXPECT_EQ(dialog.CancelRequested(), cancelButton);
+        EXPECT_EQ(closed, 0);
+        dialog.CloseProgress();
+        EXPECT_EQ(closed, 1);
+        EXPECT_TRUE(owner.window->isEnabled());
+    }
 }
 
 TEST(TxAnimeProgressDialog, WithoutOwnerItStaysOnTopAndDisablesNothing) {

@@ -100,5 +100,51 @@ TEST(IntermediateFileTarget, AnEarlierFileIsKnownByItsDeclarationAndRoot) {
     }
 }
 
+TEST(IntermediateFileTarget, AFileOfAnotherClientOrYearIsNamedBeforeItIsReplaced) {
+    const TempDir dir;
+    auto fileOf = [&](const char* name, const std::string& client, const char* from,
+                      const char* to) {
+        return dir.write(
+            name, platform::utf8ToCp932("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n"
+                                        "<REPORT><SYSTEM><GYOUMUPREFIX>ST14</GYOUMUPREFIX></SYSTEM>"
+                                        "<BASIC><KOMONSAKINAME>" +
+                                        client + "</KOMONSAKINAME><JIGYOUNENDOFROM>" + from +
+                                        "</JIGYOUNENDOFROM><JIGYOUNENDOTO>" + to +
+                                        "</JIGYOUNENDOTO></BASIC><DATA/></REPORT>\n"));
+    };
+    const TIntermediateFileTarget::TOwner ours{"山田太郎", "20240101", "20241231"};
+    const std::string other = fileOf("other.xml", "佐藤花子", "20240101", "20241231");
+    const std::string lastYear = fileOf("last-year.xml", "山田太郎", "20230101", "20231231");
+    const std::string same = fileOf("same.xml", "山田太郎", "20240101", "20241231");
+    // The file carries the client's escaping twice.
+    const std::string escaped = fileOf("escaped.xml", "A&amp;amp;B", "20240101", "20241231");
+    const std::string noBasic = dir.write("no-basic.xml", kEarlierFile);
+    const std::string letter = dir.write("letter.txt", "佐藤花子");
+    struct Case {
+        std::string path;
+        std::string account;  // empty: replaced without a question
+    } const cases[] = {
+        {other,
+         "指定されたファイルには、別の顧問先の中間ファイルがあります。\n\n"
+         "  ファイルにある中間ファイル: 佐藤花子（2024/01/01～2024/12/31）\n"
+         "  これから作成する中間ファイル: 山田太郎（2024/01/01～2024/12/31）\n"},
+        {lastYear,
+         "指定されたファイルには、別の年度の中間ファイルがあります。\n\n"
+         "  ファイルにある中間ファイル: 山田太郎（2023/01/01～2023/12/31）\n"
+         "  これから作成する中間ファイル: 山田太郎（2024/01/01～2024/12/31）\n"},
+        {same, ""},
+        {noBasic, ""},
+        {letter, ""},
+        {dir.file("missing.xml"), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(TIntermediateFileTarget::OtherOwnersFile(c.path, ours), c.account);
+    }
+    const auto owner = TIntermediateFileTarget::OwnerOf(escaped);
+    ASSERT_TRUE(owner.has_value());
+    EXPECT_EQ(owner->ClientName, "A&B");
+}
+
 }  // namespace
 }  // namespace rendo
