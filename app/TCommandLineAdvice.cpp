@@ -20,9 +20,10 @@ std::string numbering(const std::string& line) {
 std::string TCommandLineAdvice::ForCommandLine(std::string_view text,
                                                std::string_view environmentFile) {
     const std::string file(environmentFile);
-    const std::string settings = "環境設定ファイル " + file +
-                                 " の [SERVER] セクション (HOSTNAME にデータサーバーのコンピュータ名、"
-                                 "ポートを付けるときは「名前/ポート」、SYSDIR にサーバー上のデータフォルダ)";
+    const std::string settings =
+        "環境設定ファイル " + file +
+        " の [SERVER] セクション (HOSTNAME にデータサーバーのコンピュータ名、"
+        "ポートを付けるときは「名前/ポート」、SYSDIR にサーバー上のデータフォルダ)";
     std::vector<std::string> lines = platform::splitLines(text);
     for (std::string& line : lines) {
         if (line.find("[サーバー設定]ボタン") != std::string::npos) {

@@ -29,10 +29,10 @@ public:
         std::optional<int> dataNo;  // --data-no: the dataset's number in the data list
         std::string outputFile;     // --output, required: never the last file of another client
         bool summary = false;
-        bool strict = false;  // refuse a ledger whose stored figures are out of date
-        bool preview = false;  // print the schedule that would be written; write no file
-        bool list = false;     // list the datasets the operator may choose
-        bool tsv = false;      // --format=tsv: tables for scripts
+        bool strict = false;    // refuse a ledger whose stored figures are out of date
+        bool preview = false;   // print the schedule that would be written; write no file
+        bool list = false;      // list the datasets the operator may choose
+        bool tsv = false;       // --format=tsv: tables for scripts
         bool all = false;       // --all: every dataset of the data list into outputDir
         std::string outputDir;  // --output-dir
         bool force = false;     // --force: rewrite files newer than their databases (--all),

@@ -66,8 +66,11 @@ std::string methodName(const std::string& code, const std::string& name) {
     if (!name.empty()) {
         return name;
     }
-    static const std::pair<const char*, const char*> names[] = {
-        {"1", "定率法"}, {"2", "定額法"}, {"3", "一括償却"}, {"4", "均等償却"}, {"6", "リース期間定額法"}};
+    static const std::pair<const char*, const char*> names[] = {{"1", "定率法"},
+                                                                {"2", "定額法"},
+                                                                {"3", "一括償却"},
+                                                                {"4", "均等償却"},
+                                                                {"6", "リース期間定額法"}};
     for (const auto& [known, text] : names) {
         if (code == known) {
             return text;

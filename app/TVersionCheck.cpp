@@ -41,7 +41,8 @@ std::string TVersionCheck::RegistryMissingMessage(std::string_view productTitle,
     return "インストールされている「" + std::string(productTitle) +
            "」の情報が見つかりません。\nレジストリファイル " + std::string(registryFile) +
            " がありません。\n環境変数 RENDO_REGISTRY でレジストリファイルを指定するか、「" +
-           std::string(productTitle) + "」をインストールしてください。\n\nアプリケーションを強制終了します。";
+           std::string(productTitle) +
+           "」をインストールしてください。\n\nアプリケーションを強制終了します。";
 }
 
 std::string TVersionCheck::InstalledProductRefusal(std::string_view productTitle,

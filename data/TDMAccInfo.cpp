@@ -9,8 +9,8 @@
 #include "data/TOwnTransaction.h"
 #include "db/Query.h"
 #include "depreciation/TACCINF.h"
-#include "platform/FrameworkSettings.h"
 #include "platform/Cp932.h"
+#include "platform/FrameworkSettings.h"
 #include "platform/StringUtil.h"
 
 namespace rendo {

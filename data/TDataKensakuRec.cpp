@@ -231,8 +231,7 @@ bool TDataKensakuStore::SelectRecord(int opCode, int listType, TDataKensakuRec& 
     transaction.params() = {"read_committed", "rec_version", "nowait"};
     TOwnTransaction own(transaction);
     return ReportedCall(
-        "TDataListKensakuBox.SelectRecord", kSelectFailed, &own, TFailureEnd::Rollback, false,
-        [&] {
+        "TDataListKensakuBox.SelectRecord", kSelectFailed, &own, TFailureEnd::Rollback, false, [&] {
             own.begin();
             db::Query q(m_dm.IBDatabaseDEF(), transaction);
             q.setSql(
@@ -285,23 +284,23 @@ bool TDataKensakuStore::UpdateRecordSortField(const TDataKensakuRec& rec) {
     db::Transaction transaction(m_dm.IBDatabaseDEF());
     transaction.params() = {"read_committed", "rec_version", "nowait"};
     TOwnTransaction own(transaction);
-    return ReportedCall("TDataListKensakuBox.UpdateRecordSortField", kUpdateFailed, &own,
-                        TFailureEnd::Rollback, false, [&] {
-                            own.begin();
-                            db::Query q(m_dm.IBDatabaseDEF(), transaction);
-                            q.setSql(
-                                "UPDATE KENSAKUJYOKEN\n"
-                                "SET SORTCOL=:SORTCOL,SORTTYPE=:SORTTYPE\n"
-                                "WHERE (OPCODE=:OPCODE)AND(LISTTYPE=:LISTTYPE)");
-                            q.param("SORTCOL").setInt(
-                                TDataKensakuRec::SortColOfGridColumn(rec.SortColumn));
-                            q.param("SORTTYPE").setInt(rec.SORTTYPE);
-                            q.param("OPCODE").setInt(rec.OPCODE);
-                            q.param("LISTTYPE").setInt(rec.LISTTYPE);
-                            q.execute();
-                            own.commit();
-                            return true;
-                        });
+    return ReportedCall(
+        "TDataListKensakuBox.UpdateRecordSortField", kUpdateFailed, &own, TFailureEnd::Rollback,
+        false, [&] {
+            own.begin();
+            db::Query q(m_dm.IBDatabaseDEF(), transaction);
+            q.setSql(
+                "UPDATE KENSAKUJYOKEN\n"
+                "SET SORTCOL=:SORTCOL,SORTTYPE=:SORTTYPE\n"
+                "WHERE (OPCODE=:OPCODE)AND(LISTTYPE=:LISTTYPE)");
+            q.param("SORTCOL").setInt(TDataKensakuRec::SortColOfGridColumn(rec.SortColumn));
+            q.param("SORTTYPE").setInt(rec.SORTTYPE);
+            q.param("OPCODE").setInt(rec.OPCODE);
+            q.param("LISTTYPE").setInt(rec.LISTTYPE);
+            q.execute();
+            own.commit();
+            return true;
+        });
 }
 
 }  // namespace rendo

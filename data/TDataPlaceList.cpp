@@ -37,10 +37,10 @@ std::vector<TDataPlace> LoadDataPlaces(TDM& dm) {
                     std::snprintf(suffix, sizeof suffix, "%.2d", rec);
                     insert.param("REC").setInt(rec);
                     insert.param("ORDERKBN").setInt(rec + 1);
-                    insert.param("NAME").setString(
-                        rec != 0                                  ? std::string()
-                        : sysDir.size() > kLongestShownFolder ? std::string("標準の場所")
-                                                                  : sysDir);
+                    insert.param("NAME").setString(rec != 0 ? std::string()
+                                                   : sysDir.size() > kLongestShownFolder
+                                                       ? std::string("標準の場所")
+                                                       : sysDir);
                     insert.param("PATH").setString(rec == 0 ? sysDir : sysDir + suffix);
                     insert.execute();
                 }

@@ -186,11 +186,11 @@ bool TDataRebuild::Run(const TDataListRec& row, std::string_view folder) {
     m_restored = false;
     const std::string databaseFile = platform::joinPath(folder, settings.DataFile);
     const std::string safetyCopy = platform::changeFileExt(databaseFile, ".fd_");
-    const std::string workFolder = mode == 1 ? std::string(folder)
+    const std::string workFolder = mode == 1                   ? std::string(folder)
                                    : !settings.TempDir.empty() ? settings.TempDir
                                                                : settings.TemporaryDir;
-    const std::string backupFile = platform::joinPath(
-        workFolder, platform::changeFileExt(settings.DataBackupFile, ".fb_"));
+    const std::string backupFile =
+        platform::joinPath(workFolder, platform::changeFileExt(settings.DataBackupFile, ".fb_"));
 
     // Client/server: the dataset is locked for the operator while it is rebuilt.
     const bool lockHere = mode == 1 && row.DATALOCK == 0 && row.REC > 0;

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "depreciation/TACCINF.h"
 #include "depreciation/SettingReader.h"
+#include "depreciation/TACCINF.h"
 
 namespace rendo::db {
 class Database;

@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "depreciation/TAccYear.h"
 #include "depreciation/Date.h"
 #include "depreciation/Money.h"
+#include "depreciation/TAccYear.h"
 #include "depreciation/TSystemAccount.h"
 
 namespace rendo {

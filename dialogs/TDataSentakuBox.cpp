@@ -94,7 +94,8 @@ void TDataSentakuBox::Register(TProcessLauncher& launcher, TDM& dm) {
 void TDataSentakuBox::build() {
     const bool server = frameworkSettings().ConnectMode == 1;
     setObjectName(QStringLiteral("TDataSentakuBox"));
-    setWindowTitle(server ? QStringLiteral("データ選択（サーバー）") : QStringLiteral("データ選択"));
+    setWindowTitle(server ? QStringLiteral("データ選択（サーバー）")
+                          : QStringLiteral("データ選択"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(kClientWidth, kClientHeight);
@@ -137,8 +138,8 @@ void TDataSentakuBox::build() {
                                    QStringLiteral("共有サーバーのデータを取得します。"));
     btnSearchCancel = speedButton(this, "btnSearchCancel", QStringLiteral("検索解除"),
                                   QStringLiteral("検索条件を解除します。"));
-    btnSearch = speedButton(this, "btnSearch", QStringLiteral("検索"),
-                            QStringLiteral("検索条件の設定"));
+    btnSearch =
+        speedButton(this, "btnSearch", QStringLiteral("検索"), QStringLiteral("検索条件の設定"));
     btnDataInfo = speedButton(this, "btnDataInfo", QStringLiteral("情報"),
                               QStringLiteral("データの詳細情報"));
     btnListUpdate = speedButton(this, "btnListUpdate", QStringLiteral("更新"),
@@ -148,8 +149,8 @@ void TDataSentakuBox::build() {
         button->setEnabled(false);
     }
     btnSearchCancel->setEnabled(false);
-    for (QToolButton* button :
-         {btnKyoyuDataUp, btnKyoyuDataDown, btnSearchCancel, btnSearch, btnDataInfo, btnListUpdate}) {
+    for (QToolButton* button : {btnKyoyuDataUp, btnKyoyuDataDown, btnSearchCancel, btnSearch,
+                                btnDataInfo, btnListUpdate}) {
         top->addWidget(button);
     }
     layout->addLayout(top);
@@ -363,9 +364,8 @@ void TDataSentakuBox::PrepareContents() {
     cboxKyoyuDataAuto->setChecked(settings.AutoShareTransfer);
     m_previousPath = settings.Sys.CurrentDataPath;
 
-    const QColor active = settings.ConnectMode == 1
-                              ? TDataSentakuGridModel::kServerActiveText
-                              : fromColorRef(m_dm.SysDef().PLineColor1);
+    const QColor active = settings.ConnectMode == 1 ? TDataSentakuGridModel::kServerActiveText
+                                                    : fromColorRef(m_dm.SysDef().PLineColor1);
     m_model->SetActiveColor(active);
     loadList();
     PerfectGrid1->setFocus();
@@ -484,7 +484,7 @@ void TDataSentakuBox::select() {
         result = m_check.CheckFolder(checkedFolder(rec));
     } catch (const std::exception&) {
         result = m_check.RunDataCheck(local, false) ? TDataFolderCheck::kDamaged
-                                                     : TDataFolderCheck::kRefused;
+                                                    : TDataFolderCheck::kRefused;
     }
     if (result == TDataFolderCheck::kDamaged) {
         rec.DATA_STATUS = 1;

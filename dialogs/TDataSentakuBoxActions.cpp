@@ -3,10 +3,10 @@
 // detail information and the refresh of the whole list from the datasets.
 
 #include <QApplication>
-#include <filesystem>
 #include <QCheckBox>
 #include <QTableView>
 #include <QToolButton>
+#include <filesystem>
 
 #include "controls/TMessageBox2.h"
 #include "data/EDataModuleError.h"
@@ -139,7 +139,7 @@ void TDataSentakuBox::receiveShared() {
         int result = 0;
         try {
             TProgressWindow progress(this, QStringLiteral("共有データ受信中"),
-                               QStringLiteral("共有データから受信中…"), false);
+                                     QStringLiteral("共有データから受信中…"), false);
             result = m_list.ReceiveSharedData(rec, false);
         } catch (const std::exception& error) {
             platform::showMessage(error.what(), MsgType::Warning);
@@ -166,7 +166,7 @@ void TDataSentakuBox::receiveShared() {
     if (chooser.exec() == QDialog::Accepted) {
         try {
             TProgressWindow progress(this, QStringLiteral("共有データ受信中"),
-                               QStringLiteral("共有データから受信中…"), false);
+                                     QStringLiteral("共有データから受信中…"), false);
             m_dm.SysDef().ZenkaiDrive = chooser.ChosenFolder();
             m_dm.fnPutSysDef();
             rec.NETDRIVE = 1;
@@ -227,7 +227,7 @@ void TDataSentakuBox::sendShared() {
     }
     try {
         TProgressWindow progress(this, QStringLiteral("共有データ送信中"),
-                           QStringLiteral("共有データへ送信中…"), false);
+                                 QStringLiteral("共有データへ送信中…"), false);
         m_list.SendSharedData(current, false);
     } catch (const std::exception& error) {
         platform::showMessage(error.what(), MsgType::Warning);
@@ -256,8 +256,8 @@ void TDataSentakuBox::refreshList() {
     }
     m_listResponsive = false;
     {
-        TProgressWindow progress(this, QStringLiteral("更新中"), QStringLiteral("データリストの更新中…"),
-                           true);
+        TProgressWindow progress(this, QStringLiteral("更新中"),
+                                 QStringLiteral("データリストの更新中…"), true);
         for (int row = 0; row < m_model->rowCount(); ++row) {
             progress.SetText(QStringLiteral("データリスト（%1行目）の更新中…").arg(row + 1));
             if (progress.Cancelled()) {

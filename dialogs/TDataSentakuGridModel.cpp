@@ -65,14 +65,22 @@ const QColor TDataSentakuGridModel::kServerActiveText = fromColorRef(8404992);
 
 TDataSentakuGridModel::TDataSentakuGridModel(QObject* parent)
     : QAbstractTableModel(parent),
-      m_headers{QStringLiteral("No"),           QStringLiteral("コード"),
-                QStringLiteral("データ名  "),   QStringLiteral("会計年度"),
-                QStringLiteral("会計期間"),     QStringLiteral("データフォルダ"),
-                QStringLiteral("バージョン"),   QString(),
-                QString(),                      QStringLiteral("鍵"),
-                QStringLiteral("共有"),         QStringLiteral("バージョン"),
-                QStringLiteral("データ更新"),   QStringLiteral("合算区分"),
-                QString(),                      QString(),
+      m_headers{QStringLiteral("No"),
+                QStringLiteral("コード"),
+                QStringLiteral("データ名  "),
+                QStringLiteral("会計年度"),
+                QStringLiteral("会計期間"),
+                QStringLiteral("データフォルダ"),
+                QStringLiteral("バージョン"),
+                QString(),
+                QString(),
+                QStringLiteral("鍵"),
+                QStringLiteral("共有"),
+                QStringLiteral("バージョン"),
+                QStringLiteral("データ更新"),
+                QStringLiteral("合算区分"),
+                QString(),
+                QString(),
                 QStringLiteral("データステータス")},
       m_lockIcon(drawnIcon(drawLock)),
       m_shareIcon(drawnIcon(drawShare)),
@@ -145,8 +153,7 @@ QString TDataSentakuGridModel::text(const TDataSentakuRec& rec, int column) cons
             return emptyArea ? QStringLiteral("～") : QString::fromStdString(rec.PeriodText);
         case colFolder: {
             QString folder = QString::fromStdString(rec.PASNAME);
-            if (!m_dataFolder.isEmpty() &&
-                folder.startsWith(m_dataFolder, Qt::CaseInsensitive)) {
+            if (!m_dataFolder.isEmpty() && folder.startsWith(m_dataFolder, Qt::CaseInsensitive)) {
                 folder = QStringLiteral("~") + folder.mid(m_dataFolder.size());
             }
             return folder;
@@ -158,8 +165,10 @@ QString TDataSentakuGridModel::text(const TDataSentakuRec& rec, int column) cons
         case colShare:
             return QString::number(rec.KYOYULOCK);
         case colVersionNumbers:
-            return QStringLiteral("%1.%2.%3").arg(rec.VER_MAJOR).arg(rec.VER_MINOR1).arg(
-                rec.VER_MINOR2);
+            return QStringLiteral("%1.%2.%3")
+                .arg(rec.VER_MAJOR)
+                .arg(rec.VER_MINOR1)
+                .arg(rec.VER_MINOR2);
         case colUpdate:
             return QString::number(rec.UPDATE_LOCK == 1 && versionNeedsUpdate(rec) ? 1 : 0);
         case colGassan:

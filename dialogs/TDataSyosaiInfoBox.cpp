@@ -31,8 +31,7 @@ namespace {
 
 constexpr const char* kNotSet = "設定なし";
 constexpr const char* kInfoReadFailed = "基本情報の取得に失敗しました。";
-constexpr const char* kNoListName =
-    "データリスト名が入力されていません。会社名を設定しますか？";
+constexpr const char* kNoListName = "データリスト名が入力されていません。会社名を設定しますか？";
 constexpr const char* kOthersConnected =
     "現在、他のユーザーがデータに接続中です。"
     "他のユーザーがデータに接続している間はデータの再構築は行えません。";
@@ -71,9 +70,9 @@ QString TDataSyosaiInfoBox::DataKindName(int dataKbn, int codeKbn) {
         int data, code;
         const char* name;
     };
-    static const Kind kinds[] = {{1, 1, "法人"},         {2, 1, "個人(一般)"},
-                                 {2, 2, "個人(不動産)"}, {3, 1, "医療法人"},
-                                 {2, 3, "個人(クリニック)"}, {2, 4, "個人(農業)"}};
+    static const Kind kinds[] = {
+        {1, 1, "法人"},     {2, 1, "個人(一般)"},       {2, 2, "個人(不動産)"},
+        {3, 1, "医療法人"}, {2, 3, "個人(クリニック)"}, {2, 4, "個人(農業)"}};
     for (const Kind& kind : kinds) {
         if (kind.data == dataKbn && kind.code == codeKbn) {
             return QString::fromUtf8(kind.name);
@@ -130,7 +129,8 @@ void TDataSyosaiInfoBox::build() {
     lblDataSeigenMessage = new QLabel(
         QStringLiteral("現在、オペレータ毎のデータ選択は制限されていません。"), management);
     lblDataSeigenMessage->setObjectName(QStringLiteral("lblDataSeigenMessage"));
-    lblDataSeigenMessage->setStyleSheet(QStringLiteral("QLabel { color: blue; font-weight: bold; }"));
+    lblDataSeigenMessage->setStyleSheet(
+        QStringLiteral("QLabel { color: blue; font-weight: bold; }"));
     seigen->addWidget(icon);
     seigen->addWidget(lblDataSeigenMessage);
     seigen->addStretch(1);
@@ -236,8 +236,8 @@ void TDataSyosaiInfoBox::loadContents() {
     lblDataKbn->setText(orNotSet(DataKindName(s.DATAKBN, s.CODEKBN)));
     lblName->setText(orNotSet(QString::fromStdString(s.SHOUGOU)));
     lblKana->setText(locked ? QStringLiteral("-") : orNotSet(QString::fromStdString(s.KANA)));
-    txtListName->setText(QString::fromStdString(m_initialName.empty() ? m_row.SHOUGOU
-                                                                       : m_initialName));
+    txtListName->setText(
+        QString::fromStdString(m_initialName.empty() ? m_row.SHOUGOU : m_initialName));
     lblNendo->setText(s.NENDO > 0 ? QStringLiteral("%1期").arg(s.NENDO)
                                   : QString::fromUtf8(kNotSet));
     lblKikan->setText(
@@ -250,10 +250,9 @@ void TDataSyosaiInfoBox::loadContents() {
         bumon = QStringLiteral("全科目に%1部門設定").arg(s.BUMONCNT);
     }
     lblBumonKanri->setText(locked ? QStringLiteral("-") : orNotSet(bumon));
-    lblSitenKanri->setText(locked ? QStringLiteral("-")
-                                  : orNotSet(s.SITEN == 1 ? QStringLiteral("%1支店設定").arg(
-                                                                s.SITENCNT)
-                                                          : QString()));
+    lblSitenKanri->setText(
+        locked ? QStringLiteral("-")
+               : orNotSet(s.SITEN == 1 ? QStringLiteral("%1支店設定").arg(s.SITENCNT) : QString()));
     lblSiwakeKensu->setText(locked ? QStringLiteral("-件") : QStringLiteral("%1件").arg(s.SIWAKE));
 
     // Editing, the state clear and OK.
@@ -261,7 +260,8 @@ void TDataSyosaiInfoBox::loadContents() {
     txtListName->setEnabled(!lockedOut);
     cboxDataUpdateLock->setEnabled(!lockedOut);
     const int me = TDataFolderCheck::LoginCode(settings.Sys.OperatorCode);
-    m_clearOffered = !TDataFolderCheck::Accepted(s.STATUS) && s.STATUS != TDataInfomation::kDamaged &&
+    m_clearOffered = !TDataFolderCheck::Accepted(s.STATUS) &&
+                     s.STATUS != TDataInfomation::kDamaged &&
                      (m_dm.IsAllDataUser() || TDataFolderCheck::LoginCode(s.OPCODE) == me);
     cboxStatusClear->setVisible(m_clearOffered);
     cboxStatusClear->setChecked(false);
@@ -285,8 +285,8 @@ void TDataSyosaiInfoBox::okClicked() {
     if (name.empty()) {
         if (platform::showMessage(kNoListName, platform::MsgType::Confirmation,
                                   platform::MsgButtons::YesNo) == platform::MsgResult::Yes) {
-            txtListName->setText(QString::fromStdString(m_state.SHOUGOU.empty() ? m_row.SHOUGOU
-                                                                                 : m_state.SHOUGOU));
+            txtListName->setText(
+                QString::fromStdString(m_state.SHOUGOU.empty() ? m_row.SHOUGOU : m_state.SHOUGOU));
         }
         txtListName->setFocus();
         return;

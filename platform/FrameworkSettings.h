@@ -7,11 +7,11 @@ namespace rendo::platform {
 
 // Environment values of the logged-on session that the data module reads.
 struct TSystemDef {
-    int GroupId = 10000;          // group number of the installation
-    std::string SysDataDir;       // folder of the system database
-    std::string CurrentDataPath;  // folder of the selected dataset
+    int GroupId = 10000;           // group number of the installation
+    std::string SysDataDir;        // folder of the system database
+    std::string CurrentDataPath;   // folder of the selected dataset
     std::string SelectedListPath;  // the selected dataset's registered path (PASNAME)
-    std::string DbHostName;       // database server; empty in stand-alone mode
+    std::string DbHostName;        // database server; empty in stand-alone mode
     std::string DbUserName;
     std::string DbPassword;
     int OperatorCode = 0;  // GroupId * 10000 + login code

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "app/TEnvironment.h"
 #include "app/EEnvironmentError.h"
+#include "app/TEnvironment.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
 #include "tests/support/TempDir.h"
@@ -30,7 +30,9 @@ protected:
         platform::makeFolder(m_dir.file("prog/bin"));
     }
 
-    void initialise() { TEnvironment::Initialise(m_dir.file("prog/bin/soranis-rendo"), m_settings); }
+    void initialise() {
+        TEnvironment::Initialise(m_dir.file("prog/bin/soranis-rendo"), m_settings);
+    }
     std::string dataDir() const { return m_dir.file("common/holmenzaimu"); }
 
     TempDir m_dir;
@@ -51,9 +53,10 @@ TEST_F(EnvironmentTest, FirstStartWritesTheDefaultFileAndRunsStandAlone) {
     EXPECT_EQ(m_dir.read("common/holmenzaimu/hmzaimu.ini"),
               "[APPLICATION]\nTOP=0\nLEFT=0\nWIDTH=1024\nHEIGHT=738\nCONNECT=0\n\n"
               "[LOCAL]\nHOSTNAME=\nGOGLOBAL=NO\nGROUP=NO\nSYSDIR=" +
-                  data + "/data\nUSER=HOLMEN\nPASSWORD=kaikei\n\n"
-                         "[SERVER]\nHOSTNAME=\nGOGLOBAL=NO\nGROUP=NO\nSYSDIR=\nUSER=HOLMEN\n"
-                         "PASSWORD=kaikei\n");
+                  data +
+                  "/data\nUSER=HOLMEN\nPASSWORD=kaikei\n\n"
+                  "[SERVER]\nHOSTNAME=\nGOGLOBAL=NO\nGROUP=NO\nSYSDIR=\nUSER=HOLMEN\n"
+                  "PASSWORD=kaikei\n");
     struct stat st {};
     ASSERT_EQ(::stat(m_settings.EnvironmentFile.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 077, 0u) << "the file holds the database password";

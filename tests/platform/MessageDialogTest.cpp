@@ -7,10 +7,12 @@ using namespace rendo::platform;
 TEST(MessageDialog, ScriptAnswersInOrderThenCautiously) {
     ScriptedMessages script;
     script.answer(MsgResult::Ok);
-    EXPECT_EQ(showMessage("続けますか？", MsgType::Confirmation, MsgButtons::OkCancel), MsgResult::Ok);
+    EXPECT_EQ(showMessage("続けますか？", MsgType::Confirmation, MsgButtons::OkCancel),
+              MsgResult::Ok);
     EXPECT_EQ(showMessage("もう一度？", MsgType::Confirmation, MsgButtons::OkCancel),
               MsgResult::Cancel);
-    EXPECT_EQ(showMessage("終了しますか？", MsgType::Information, MsgButtons::YesNo), MsgResult::No);
+    EXPECT_EQ(showMessage("終了しますか？", MsgType::Information, MsgButtons::YesNo),
+              MsgResult::No);
     EXPECT_EQ(showMessage("失敗", MsgType::Error, MsgButtons::Yes), MsgResult::Yes);
     ASSERT_EQ(script.shown().size(), 4u);
     EXPECT_EQ(script.shown()[3].type, MsgType::Error);
