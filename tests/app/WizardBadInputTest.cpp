@@ -11,16 +11,26 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <future>
 
+#include "app/TWizardInterrupts.h"
 #include "controls/TMessageBox2.h"
 #include "controls/TxWizard.h"
 #include "data/AppTermination.h"
 #include "data/DbErrorReport.h"
+#include "data/TDataRebuild.h"
+#include "dialogs/TDataSentakuBox.h"
+#include "dialogs/TDataSentakuGridModel.h"
+#include "dialogs/TDataSyosaiInfoBox.h"
 #include "platform/Cp932.h"
 #include "platform/IniFile.h"
 #include "tests/app/WizardRoad.h"
@@ -515,6 +525,9 @@ private:
     bool m_expired = false;
 };
 
+// The dataset's name as its own database keeps it.
+constexpr const char* kDatasetName = "SELECT SHOUGOU || '/' || ENTTEXT FROM ACCDEF1";
+
 std::string logonRecords(const std::string& systemDatabase) {
     return test::querySql(systemDatabase, "SELECT COUNT(*) FROM LOGONUSERLIST");
 }
@@ -557,6 +570,100 @@ TEST_F(WizardOwnInstallation, AnErrorThatLeavesAnEventHandlerEndsTheWizardInOrde
     int result = -1;
     EXPECT_NO_THROW(result = run());
     EXPECT_EQ(result, TForm1::kNotCompleted);
+    EXPECT_EQ(logonRecords(m_own.systemDatabase), "0");
+}
+
+// A stop signal while a rebuild's worker restores a dataset: the dialogs
+// over the wizard close only once the worker has finished, since their
+// closing steps use the connections it restores through. The worker is held
+// after its backup until the wizard has taken the signal; the dataset comes
+// out rebuilt and whole, nothing of the rebuild is left beside it, and the
+// wizard ends as "not completed", logged off.
+TEST_F(WizardOwnInstallation, AStopSignalDuringARebuildClosesTheDialogsAfterItsWorker) {
+    const std::string before = test::querySql(m_own.DatasetDatabase(1), kDatasetName);
+    logOnWhenAsked("12", "tanto");
+    std::atomic<bool> restored = false;
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    bool taken = false;
+    bool heldUntilTaken = false;
+    std::vector<std::string> closedWhileRunning;
+    std::vector<std::string> closedAfter;
+    const auto watch = [&](QDialog* dialog, const std::string& name) {
+        QObject::connect(dialog, &QDialog::finished, dialog, [&, name] {
+            (restored ? closedAfter : closedWhileRunning).push_back(name);
+        });
+    };
+    const TWizardDeadline deadline(60000);
+    whenWizardShown([&](TForm1* form) {
+        auto* interrupts = form->findChild<TWizardInterrupts*>();
+        ASSERT_NE(interrupts, nullptr);
+        auto* notifier = interrupts->findChild<QSocketNotifier*>();
+        ASSERT_NE(notifier, nullptr);
+        test::onNextModal([&, notifier](QWidget* window) {
+            auto* box = qobject_cast<TDataSentakuBox*>(window);
+            ASSERT_NE(box, nullptr);
+            watch(box, "selection");
+            const auto& rows = box->Model()->Rows();
+            const auto row = std::find_if(rows.begin(), rows.end(),
+                                          [](const TDataListRec& r) { return r.REC == 1; });
+            ASSERT_NE(row, rows.end());
+            box->PerfectGrid1->setCurrentIndex(box->Model()->index(int(row - rows.begin()), 2));
+            box->PrepareInfoBox = [&, notifier](TDataSyosaiInfoBox& info) {
+                watch(&info, "detail");
+                info.PrepareRebuild = [&, notifier](TDataRebuild& work) {
+                    work.WorkerStep = [&](const std::string& step) {
+                        if (step == "backup") {
+                            ::raise(SIGTERM);
+                            // Bounded only so that a fault fails instead of hanging.
+                            heldUntilTaken = released.wait_for(std::chrono::seconds(30)) ==
+                                             std::future_status::ready;
+                        } else if (step == "restore") {
+                            restored = true;
+                        }
+                    };
+                    // The window's events go on while the worker is held; once
+                    // the wizard has taken the signal (its notifier is off) the
+                    // worker restores.
+                    work.Pump = [&, notifier, pump = work.Pump] {
+                        pump();
+                        if (!taken && !notifier->isEnabled()) {
+                            taken = true;
+                            release.set_value();
+                        }
+                    };
+                };
+            };
+            test::onNextModal([&](QWidget* detail) {
+                auto* info = qobject_cast<TDataSyosaiInfoBox*>(detail);
+                ASSERT_NE(info, nullptr);
+                test::saveScreenshot(info, QStringLiteral("wizard-rebuild-before-signal"));
+                m_messages.answer(MsgResult::Yes);
+                info->F7->click();
+            });
+            box->btnDataInfo->click();
+        });
+        button(form, "Button2")->click();
+        button(form, "btnDataSentaku")->click();
+    });
+    // The program's own selection dialog, not the script.
+    const int result = TWizardApplication::Run({}, test::kProgram);
+    EXPECT_FALSE(deadline.Expired()) << "the wizard kept running";
+    EXPECT_EQ(result, TForm1::kNotCompleted);
+    EXPECT_TRUE(taken && heldUntilTaken) << "the signal was not taken while the worker ran";
+    EXPECT_TRUE(restored);
+    EXPECT_TRUE(closedWhileRunning.empty())
+        << "closed while the worker restored: " << closedWhileRunning.front();
+    EXPECT_EQ(closedAfter, (std::vector<std::string>{"detail", "selection"}));
+    const std::vector<std::string> texts = m_messages.texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "データの再構築は適正に行われました。"),
+              texts.end());
+    EXPECT_EQ(test::querySql(m_own.DatasetDatabase(1), kDatasetName), before);
+    const std::vector<std::string> left = namesIn(folder(1));
+    for (const char* rest : {"hmacc.fd_", "hmacc.fb_"}) {
+        EXPECT_EQ(std::find(left.begin(), left.end(), rest), left.end()) << rest;
+    }
+    EXPECT_EQ(infoStatus(1), "1");
     EXPECT_EQ(logonRecords(m_own.systemDatabase), "0");
 }
 
