@@ -366,8 +366,7 @@ void TBatchExport::exportOne(const TDataSentakuRec& entry, TRow& row) {
         m_exporter.ExportData(*doc);
     } catch (const EDataExportError& e) {
         closeDataset(folder);
-        // 6 and 16 are the export's notices rather than its failures.
-        row.Outcome = e.Code == 16 || e.Code == 6 ? TOutcome::Skipped : TOutcome::Failed;
+        row.Outcome = e.IsNotice() ? TOutcome::Skipped : TOutcome::Failed;
         row.Reason = std::string(e.what()) + " " + e.Detail;
         return;
     } catch (const std::exception& e) {

@@ -420,7 +420,7 @@ int TCommandLineExport::Execute(const TOptions& options, const std::string& prog
     setTerminationHandler([] {});
     const TCommandLineMessages messages;
     // Named in the messages from the first step on ("...を終了します").
-    settings.DisplayName = "ソラニス連動コンポーネント";
+    settings.DisplayName = TEnvironment::kDisplayName;
 
     // Application information and the export object, as the main window
     // builds them.
@@ -638,7 +638,7 @@ int TCommandLineExport::Execute(const TOptions& options, const std::string& prog
         }
         writing.Save();
     } catch (const EDataExportError& e) {
-        const bool information = e.Code == 16 || e.Code == 6;
+        const bool information = e.IsNotice();
         tell(std::string(e.what()) + "\n" + e.Detail + "\n",
              information ? MsgType::Information : MsgType::Error);
         if (information) {

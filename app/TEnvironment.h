@@ -12,6 +12,10 @@ namespace rendo {
 // on first start, and fills the framework settings from it (stand-alone mode).
 class TEnvironment {
 public:
+    // The program's name in its messages, from the first step on
+    // ("...を終了します"), for the wizard and the command line alike.
+    static constexpr const char* kDisplayName = "ソラニス連動コンポーネント";
+
     // Throws EEnvironmentError with the message to show.
     static void Initialise(const std::string& programFile, platform::TFrameworkSettings& settings);
 

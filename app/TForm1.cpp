@@ -38,6 +38,7 @@
 #include "platform/MessageDialog.h"
 #include "platform/ParentWindow.h"
 #include "platform/Paths.h"
+#include "platform/RegistryFile.h"
 
 namespace rendo {
 
@@ -48,7 +49,6 @@ using platform::showMessage;
 
 namespace {
 
-constexpr const char* kDisplayName = "ソラニス連動コンポーネント";
 constexpr int kClientWidth = 677;
 constexpr int kClientHeight = 439;
 
@@ -342,10 +342,13 @@ bool TForm1::FormCreate(const std::vector<std::string>& arguments, const std::st
                     MsgType::Error);
         return false;
     }
-    if (!TVersionCheck::Accepts(m_export->ProgramVer, m_export->RequiredProgramVer)) {
-        showMessage(
-            TVersionCheck::ProductTooOldMessage(info.AppTitle, m_export->RequiredProgramVer),
-            MsgType::Error);
+    // The same check as the command line's: a missing registry file is named
+    // rather than taken for an old product.
+    if (const std::string refusal = TVersionCheck::InstalledProductRefusal(
+            info.AppTitle, m_export->ProgramVer, m_export->RequiredProgramVer,
+            platform::RegistryFile::defaultPath());
+        !refusal.empty()) {
+        showMessage(refusal, MsgType::Error);
         return false;
     }
     m_documents = platform::KnownFolders::documents();
@@ -401,9 +404,9 @@ bool TForm1::Initialise(TDM* dm, const std::string& programFile) {
     auto& settings = frameworkSettings();
     // The display name is known from the start, so that the messages name
     // the program.
-    settings.DisplayName = kDisplayName;
-    m_initMessage =
-        std::string("アプリケーションの初期化に失敗しました。\n") + kDisplayName + "を終了します。";
+    settings.DisplayName = TEnvironment::kDisplayName;
+    m_initMessage = std::string("アプリケーションの初期化に失敗しました。\n") +
+                    TEnvironment::kDisplayName + "を終了します。";
     try {
         TEnvironment::Initialise(programFile, settings);
         QApplication::setApplicationDisplayName(q(m_export->Caption));
@@ -434,7 +437,7 @@ bool TForm1::Logon() {
 
 bool TForm1::FirstShow() {
     repaint();
-    frameworkSettings().DisplayName = kDisplayName;
+    frameworkSettings().DisplayName = TEnvironment::kDisplayName;
     m_loggedOn = Logon();
     if (m_loggedOn) {
         emit OperatorLoggedOn();

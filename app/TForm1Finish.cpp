@@ -49,10 +49,10 @@ public:
     TWaitCursor& operator=(const TWaitCursor&) = delete;
 };
 
-// An export error as the wizard tells it: message, detail; codes 6 and 16
-// are notices (information), the others failures (error). True for a notice.
+// An export error as the wizard tells it: message, detail; a notice as
+// information, a failure as an error. True for a notice.
 bool tellExportError(const EDataExportError& e) {
-    const bool notice = e.Code == 16 || e.Code == 6;
+    const bool notice = e.IsNotice();
     showMessage(std::string(e.what()) + "\n" + e.Detail + "\n",
                 notice ? MsgType::Information : MsgType::Error);
     return notice;

@@ -10,6 +10,7 @@
 #include "data/TOwnTransaction.h"
 #include "db/FbError.h"
 #include "db/Query.h"
+#include "db/UpdateElseInsert.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/FrameworkSettings.h"
@@ -121,27 +122,18 @@ void TDM::WriteAccReg(std::string_view group, std::string_view item, std::string
     TOwnTransaction own(m_transactionDAT);
     own.begin();
     db::Query q(m_databaseDAT, m_transactionDAT);
-    q.setSql(
-        "SELECT COUNT(AGROUP) AS RECCNT FROM ACCREG\n"
-        "WHERE (AGROUP=:AGROUP) AND (ACODE=:ACODE)");
-    q.param("AGROUP").setString(group);
-    q.param("ACODE").setString(item);
-    q.open();
-    const bool exists = q.field("RECCNT").asInt() > 0;
-    q.close();
-    if (exists) {
-        // The row keeps the type word it was created with.
-        q.setSql("UPDATE ACCREG SET ATEXT=:ATEXT\nWHERE AGROUP=:AGROUP AND ACODE=:ACODE");
-    } else {
-        q.setSql(
-            "INSERT INTO ACCREG(AGROUP,ACODE,ATYPE,ATEXT)\n"
-            "VALUES(:AGROUP,:ACODE,:ATYPE,:ATEXT)");
-        q.param("ATYPE").setString(typeWord);
-    }
-    q.param("AGROUP").setString(group);
-    q.param("ACODE").setString(item);
-    q.param("ATEXT").setString(text);
-    q.execute();
+    // An existing row keeps the type word it was created with.
+    db::updateElseInsert(
+        q, "UPDATE ACCREG SET ATEXT=:ATEXT\nWHERE AGROUP=:AGROUP AND ACODE=:ACODE",
+        "INSERT INTO ACCREG(AGROUP,ACODE,ATYPE,ATEXT)\nVALUES(:AGROUP,:ACODE,:ATYPE,:ATEXT)",
+        [&](db::Query& q) {
+            q.param("AGROUP").setString(group);
+            q.param("ACODE").setString(item);
+            q.param("ATEXT").setString(text);
+            if (q.hasParam("ATYPE")) {
+                q.param("ATYPE").setString(typeWord);
+            }
+        });
     own.commit();
 }
 
@@ -198,27 +190,21 @@ void TDM::WriteAccRegBlob(std::string_view group, std::string_view item, std::st
     TOwnTransaction own(m_transactionDAT);
     own.begin();
     db::Query q(m_databaseDAT, m_transactionDAT);
-    q.setSql(
-        "SELECT COUNT(FGROUP) AS RECCNT FROM ACCREG_BLOB_BINARY\n"
-        "WHERE (FGROUP=:FGROUP) AND (FKEY=:FKEY)");
-    q.param("FGROUP").setString(group);
-    q.param("FKEY").setString(item);
-    q.open();
-    const bool exists = q.field("RECCNT").asInt() > 0;
-    q.close();
-    q.setSql(exists ? "UPDATE ACCREG_BLOB_BINARY SET FTYPE=:FTYPE,FVALUE=:FVALUE\n"
-                      "WHERE FGROUP=:FGROUP AND FKEY=:FKEY"
-                    : "INSERT INTO ACCREG_BLOB_BINARY(FGROUP,FKEY,FTYPE,FVALUE)\n"
-                      "VALUES(:FGROUP,:FKEY,:FTYPE,:FVALUE)");
-    q.param("FGROUP").setString(group);
-    q.param("FKEY").setString(item);
-    q.param("FTYPE").setString(typeWord);
-    if (bytes) {
-        q.param("FVALUE").setBlob(*bytes);
-    } else {
-        q.param("FVALUE").setNull();
-    }
-    q.execute();
+    db::updateElseInsert(q,
+                         "UPDATE ACCREG_BLOB_BINARY SET FTYPE=:FTYPE,FVALUE=:FVALUE\n"
+                         "WHERE FGROUP=:FGROUP AND FKEY=:FKEY",
+                         "INSERT INTO ACCREG_BLOB_BINARY(FGROUP,FKEY,FTYPE,FVALUE)\n"
+                         "VALUES(:FGROUP,:FKEY,:FTYPE,:FVALUE)",
+                         [&](db::Query& q) {
+                             q.param("FGROUP").setString(group);
+                             q.param("FKEY").setString(item);
+                             q.param("FTYPE").setString(typeWord);
+                             if (bytes) {
+                                 q.param("FVALUE").setBlob(*bytes);
+                             } else {
+                                 q.param("FVALUE").setNull();
+                             }
+                         });
     own.commit();
 }
 
@@ -298,25 +284,19 @@ bool TDM::funcPutSysReg(std::string_view item, std::string_view typeWord, int op
                 RegValueToText(typeWord, value, TRegTable::SysReg).value_or("");
             own.begin();
             db::Query q(m_databaseDEF, m_transactionDEF);
-            q.setSql(
-                "SELECT COUNT(OPCODE) AS RECCNT FROM SYSREG WHERE OPCODE=:OPCODE AND SCODE=:SCODE");
-            q.param("OPCODE").setInt(opCode);
-            q.param("SCODE").setString(item);
-            q.open();
-            const bool exists = q.field("RECCNT").asInt() > 0;
-            q.close();
-            if (exists) {
-                q.setSql("UPDATE SYSREG SET STEXT=:STEXT WHERE OPCODE=:OPCODE AND SCODE=:SCODE ");
-            } else {
-                q.setSql(
-                    "INSERT INTO SYSREG(OPCODE,SCODE,STYPE,STEXT) "
-                    "VALUES(:OPCODE,:SCODE,:STYPE,:STEXT )");
-                q.param("STYPE").setString(typeWord);
-            }
-            q.param("OPCODE").setInt(opCode);
-            q.param("SCODE").setString(item);
-            q.param("STEXT").setString(text);
-            q.execute();
+            // An existing row keeps the type word it was created with.
+            db::updateElseInsert(
+                q, "UPDATE SYSREG SET STEXT=:STEXT WHERE OPCODE=:OPCODE AND SCODE=:SCODE",
+                "INSERT INTO SYSREG(OPCODE,SCODE,STYPE,STEXT) "
+                "VALUES(:OPCODE,:SCODE,:STYPE,:STEXT)",
+                [&](db::Query& q) {
+                    q.param("OPCODE").setInt(opCode);
+                    q.param("SCODE").setString(item);
+                    q.param("STEXT").setString(text);
+                    if (q.hasParam("STYPE")) {
+                        q.param("STYPE").setString(typeWord);
+                    }
+                });
             own.commit();
             return true;
         });

@@ -12,6 +12,7 @@
 #include "data/TOwnTransaction.h"
 #include "data/TRegValue.h"
 #include "db/Query.h"
+#include "db/UpdateElseInsert.h"
 #include "platform/FrameworkSettings.h"
 #include "platform/MessageDialog.h"
 #include "platform/Paths.h"
@@ -771,23 +772,16 @@ bool TDataSentakuListCtl::UpdateDataListChildRecord(TDataListRec& rec) {
         TFailureEnd::Rollback, false, [&] {
             own.begin();
             db::Query q(m_dm.IBDatabaseDEF(), m_dm.IBTransactionDEF());
-            q.setSql(
-                "SELECT COUNT(REC) AS RECCNT FROM CHILD_DATALIST\n"
-                "WHERE REC=:REC AND ROWNO=:ROWNO AND GROUPID=:GROUPID");
-            bindGroup(q);
-            q.param("REC").setInt(rec.REC);
-            q.param("ROWNO").setInt(rec.ROWNO);
-            q.open();
-            const bool exists = q.field("RECCNT").asInt() > 0;
-            q.close();
-            q.setSql(exists ? "UPDATE CHILD_DATALIST\nSET " + setList() +
-                                  "\nWHERE REC=:REC AND ROWNO=:ROWNO AND GROUPID=:GROUPID"
-                            : "INSERT INTO CHILD_DATALIST" + columnList("REC,ROWNO,GROUPID"));
-            bindGroup(q);
-            q.param("REC").setInt(rec.REC);
-            q.param("ROWNO").setInt(rec.ROWNO);
-            bindRecord(q, rec);
-            q.execute();
+            db::updateElseInsert(q,
+                                 "UPDATE CHILD_DATALIST\nSET " + setList() +
+                                     "\nWHERE REC=:REC AND ROWNO=:ROWNO AND GROUPID=:GROUPID",
+                                 "INSERT INTO CHILD_DATALIST" + columnList("REC,ROWNO,GROUPID"),
+                                 [&](db::Query& q) {
+                                     bindGroup(q);
+                                     q.param("REC").setInt(rec.REC);
+                                     q.param("ROWNO").setInt(rec.ROWNO);
+                                     bindRecord(q, rec);
+                                 });
             own.commit();
             return true;
         });
@@ -1255,23 +1249,16 @@ bool TDataSentakuListCtl::UpdateServerDataListChildRecord(std::string_view drive
             const std::string where =
                 "\nWHERE DRIVELETTER=:DRIVELETTER AND REC=:REC AND ROWNO=:ROWNO AND "
                 "GROUPID=:GROUPID";
-            q.setSql("SELECT COUNT(REC) AS RECCNT FROM CHILD_SERVERDATALIST" + where);
-            bindGroup(q);
-            q.param("DRIVELETTER").setString(driveLetter);
-            q.param("REC").setInt(rec.REC);
-            q.param("ROWNO").setInt(rec.ROWNO);
-            q.open();
-            const bool exists = q.field("RECCNT").asInt() > 0;
-            q.close();
-            q.setSql(exists ? "UPDATE CHILD_SERVERDATALIST\nSET " + setList() + where
-                            : "INSERT INTO CHILD_SERVERDATALIST" +
-                                  columnList("DRIVELETTER,REC,ROWNO,GROUPID"));
-            bindGroup(q);
-            q.param("DRIVELETTER").setString(driveLetter);
-            q.param("REC").setInt(rec.REC);
-            q.param("ROWNO").setInt(rec.ROWNO);
-            bindRecord(q, rec);
-            q.execute();
+            db::updateElseInsert(
+                q, "UPDATE CHILD_SERVERDATALIST\nSET " + setList() + where,
+                "INSERT INTO CHILD_SERVERDATALIST" + columnList("DRIVELETTER,REC,ROWNO,GROUPID"),
+                [&](db::Query& q) {
+                    bindGroup(q);
+                    q.param("DRIVELETTER").setString(driveLetter);
+                    q.param("REC").setInt(rec.REC);
+                    q.param("ROWNO").setInt(rec.ROWNO);
+                    bindRecord(q, rec);
+                });
             own.commit();
             return true;
         });

@@ -23,6 +23,10 @@ public:
     EDataExportError(const std::string& message, std::string detail, int code)
         : std::runtime_error(message), Detail(std::move(detail)), Code(code) {}
 
+    // Codes 6 and 16 are the export's notices (the file is not made, and
+    // nothing failed); every other code is a failure.
+    bool IsNotice() const noexcept { return Code == 6 || Code == 16; }
+
     std::string Detail;
     int Code = 0;
 };

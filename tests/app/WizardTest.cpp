@@ -162,6 +162,18 @@ TEST_F(Wizard, BadCommandLinesAndAMissingApplicationFileEndIt) {
     }
 }
 
+// The wizard checks the installed product as the command line does: a
+// registry file that is not there is named, not taken for an old product.
+TEST_F(Wizard, AMissingRegistryFileIsNamedRatherThanTakenForAnOldProduct) {
+    const std::string missing = m_dir.file("no-such-hklm.ini");
+    test::ScopedEnv registry("RENDO_REGISTRY", missing);
+    EXPECT_EQ(TWizardApplication::Run({}, kProgram), TForm1::kNotCompleted);
+    ASSERT_EQ(m_messages.texts().size(), 1u);
+    EXPECT_NE(m_messages.texts().front().find("レジストリファイル " + missing + " がありません。"),
+              std::string::npos)
+        << m_messages.texts().front();
+}
+
 TEST_F(Wizard, ALogonThatIsCancelledEndsItNotCompleted) {
     test::onNextModal([](QWidget* logon) { logon->findChild<QPushButton*>("CancelBtn")->click(); },
                       30000);
