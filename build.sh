@@ -118,8 +118,14 @@ run_main_job() {
 # The sanitizers' settings for every program the tests run: any report ends
 # the program with an error. Leaks inside the libraries the project uses (the
 # Firebird engine, Qt, fontconfig) are theirs and are left out.
+# intercept_tls_get_addr=0: the runtime of clang 14 takes a dynamic TLS block
+# that happens to start 16 bytes into a page for the header of a glibc older
+# than 2.25 and reads a range from before it; LeakSanitizer's tracer then
+# dies at exit ("Tracer caught signal 11") and fails a test that passed (by
+# chance: three programs that opened databases in one run of the suite).
+# Without the interceptor the leak check does not scan dynamic TLS blocks.
 sanitizer_environment() {
-    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:check_initialization_order=1:detect_stack_use_after_return=0"
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:check_initialization_order=1:detect_stack_use_after_return=0:intercept_tls_get_addr=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     export LSAN_OPTIONS="suppressions=$here/tests/support/lsan-suppressions.txt:print_suppressions=0"
     export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer

@@ -79,6 +79,16 @@ T* checkedAlloc(T* p) {
     return p;
 }
 
+// An element made for the document but not yet in its tree: xmlFreeDoc
+// does not reach it, so it is freed here until it is placed. A stream that
+// refuses the element (closed, broken, full disk) must not cost its memory.
+using LooseNode = std::unique_ptr<xmlNode, decltype(&xmlFreeNode)>;
+
+LooseNode newLooseNode(xmlDocPtr document, const std::string& name) {
+    return LooseNode(checkedAlloc(xmlNewDocNode(document, nullptr, xml(name), nullptr)),
+                     &xmlFreeNode);
+}
+
 // libxml2's serialiser writing into a buffer that the caller empties: one
 // element (with everything in it) at a time, as UTF-8 without a declaration.
 class NodeSerialiser {
@@ -432,27 +442,27 @@ void TXmlSaveDoc::CheckWellFormed(std::string_view utf8Text) {
 
 TXmlElement TXmlSaveDoc::SetRootNode(std::string_view name, std::string_view namespaceUri) {
     const std::string elementName = checkedName(name, "element");
-    xmlNodePtr root = checkedAlloc(xmlNewDocNode(m_document, nullptr, xml(elementName), nullptr));
+    LooseNode root = newLooseNode(m_document, elementName);
     if (!namespaceUri.empty()) {
         const std::string uri = checkedText(namespaceUri);
-        xmlNsPtr ns = xmlNewNs(root, xml(uri), nullptr);
+        xmlNsPtr ns = xmlNewNs(root.get(), xml(uri), nullptr);
         if (ns == nullptr) {
-            xmlFreeNode(root);
             throw std::runtime_error("cannot declare the XML namespace " + uri);
         }
-        xmlSetNs(root, ns);
+        xmlSetNs(root.get(), ns);
     }
     if (m_stream) {
         m_stream->beforeRoot();
     }
-    xmlNodePtr old = xmlDocSetRootElement(m_document, root);
+    xmlNodePtr old = xmlDocSetRootElement(m_document, root.get());
+    const xmlNodePtr placed = root.release();
     if (old != nullptr) {
         xmlFreeNode(old);
     }
     if (m_stream) {
-        m_stream->afterAppend(nullptr, root);
+        m_stream->afterAppend(nullptr, placed);
     }
-    return root;
+    return placed;
 }
 
 TXmlElement TXmlSaveDoc::newElement(TXmlElement parent, std::string_view name,
@@ -464,22 +474,20 @@ TXmlElement TXmlSaveDoc::newElement(TXmlElement parent, std::string_view name,
         attributeName = checkedName(attrName, "attribute");
         attributeValue = checkedText(attrValue);
     }
-    xmlNodePtr element =
-        checkedAlloc(xmlNewDocNode(m_document, nullptr, xml(elementName), nullptr));
+    LooseNode loose = newLooseNode(m_document, elementName);
     // xmlNewProp stores the value as plain character data (xmlNewDocProp
     // would parse entity references in it and undo the escaping).
     if (!attributeName.empty() &&
-        xmlNewProp(element, xml(attributeName), xml(attributeValue)) == nullptr) {
-        xmlFreeNode(element);
+        xmlNewProp(loose.get(), xml(attributeName), xml(attributeValue)) == nullptr) {
         throw std::runtime_error("cannot set the XML attribute " + attributeName);
     }
     if (m_stream) {
         m_stream->beforeAppend(parent);
     }
-    if (xmlAddChild(parent, element) == nullptr) {
-        xmlFreeNode(element);
+    if (xmlAddChild(parent, loose.get()) == nullptr) {
         throw std::runtime_error("cannot append the XML element " + elementName);
     }
+    const xmlNodePtr element = loose.release();
     if (m_stream) {
         m_stream->afterAppend(parent, element);
     }

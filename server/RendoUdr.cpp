@@ -144,3 +144,33 @@ bool pending = false;
 FB_UDR_END_PROCEDURE
 
 FB_UDR_IMPLEMENT_ENTRY_POINT
+
+namespace {
+
+// Firebird's UDR framework lists each routine of this module in a node that
+// it allocates as the module is loaded and never frees. The engine unloads
+// the module when a process lets go of its last database and loads it again
+// for the next one: the nodes go with the module, or each load costs them.
+template <typename T>
+void freeRegistrations(::Firebird::Udr::RegistrationNode<T>*& list) {
+    while (list != nullptr) {
+        ::Firebird::Udr::RegistrationNode<T>* next = list->next;
+        delete list;
+        list = next;
+    }
+}
+
+struct RegistrationsFreedOnUnload {
+    RegistrationsFreedOnUnload() = default;
+    RegistrationsFreedOnUnload(const RegistrationsFreedOnUnload&) = delete;
+    RegistrationsFreedOnUnload& operator=(const RegistrationsFreedOnUnload&) = delete;
+    ~RegistrationsFreedOnUnload() {
+        freeRegistrations(::Firebird::Udr::regFunctions);
+        freeRegistrations(::Firebird::Udr::regProcedures);
+        freeRegistrations(::Firebird::Udr::regTriggers);
+    }
+};
+
+const RegistrationsFreedOnUnload registrationsFreedOnUnload{};
+
+}  // namespace

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <libxml/xmlmemory.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include "export/TXmlSaveDoc.h"
@@ -10,6 +14,53 @@
 using rendo::TXmlElement;
 using rendo::TXmlSaveDoc;
 using rendo::test::TempDir;
+
+namespace {
+
+// libxml2's allocations counted while an object of this class lives: the
+// blocks it allocated less those it freed. Blocks allocated before are freed
+// through the same malloc, so only differences count.
+class LibxmlBlocks {
+public:
+    LibxmlBlocks() {
+        xmlMemGet(&m_free, &m_malloc, &m_realloc, &m_strdup);
+        xmlMemSetup(&countedFree, &countedMalloc, &countedRealloc, &countedStrdup);
+    }
+    ~LibxmlBlocks() { xmlMemSetup(m_free, m_malloc, m_realloc, m_strdup); }
+    LibxmlBlocks(const LibxmlBlocks&) = delete;
+    LibxmlBlocks& operator=(const LibxmlBlocks&) = delete;
+
+    static long live() { return s_live; }
+
+private:
+    static void* countedMalloc(size_t size) {
+        void* p = std::malloc(size);
+        s_live += p != nullptr ? 1 : 0;
+        return p;
+    }
+    static void* countedRealloc(void* p, size_t size) {
+        void* moved = std::realloc(p, size);
+        s_live += p == nullptr && moved != nullptr ? 1 : 0;
+        return moved;
+    }
+    static void countedFree(void* p) {
+        s_live -= p != nullptr ? 1 : 0;
+        std::free(p);
+    }
+    static char* countedStrdup(const char* text) {
+        char* p = strdup(text);
+        s_live += p != nullptr ? 1 : 0;
+        return p;
+    }
+
+    inline static long s_live = 0;
+    xmlFreeFunc m_free = nullptr;
+    xmlMallocFunc m_malloc = nullptr;
+    xmlReallocFunc m_realloc = nullptr;
+    xmlStrdupFunc m_strdup = nullptr;
+};
+
+}  // namespace
 
 TEST(XmlSaveDoc, WritesDoublyEscapedCodePage932BytesInOrder) {
     TempDir dir;
@@ -283,4 +334,36 @@ TEST(XmlSaveDoc, AStreamThatFailsOrIsDroppedLeavesTheOldFile) {
         ++files;
     }
     EXPECT_EQ(files, 1) << "no temporary file is left beside the target";
+}
+
+TEST(XmlSaveDoc, AnElementAStreamRefusesKeepsNoMemory) {
+    // A ledger streamed to a full disk refuses every element after the
+    // failure: each must leave memory as it came.
+    const LibxmlBlocks blocks;
+    const auto keepsNothing = [](const char* what, const std::function<void()>& refused) {
+        SCOPED_TRACE(what);
+        const long before = LibxmlBlocks::live();
+        EXPECT_ANY_THROW(refused());
+        EXPECT_EQ(LibxmlBlocks::live() - before, 0) << "blocks kept by libxml2";
+    };
+    TempDir dir;
+
+    TXmlSaveDoc broken("1.0", "Shift_JIS", "");
+    broken.StreamTo(dir.file("broken.xml"));
+    TXmlElement data = broken.AddNode(broken.SetRootNode("REPORT", ""), "DATA");
+    broken.AddTextNode(broken.AddNode(data, "SISAN"), "SISANMEI", "😀");
+    EXPECT_THROW(broken.AddNode(data, "SISAN"), rendo::platform::EncodingError);
+    keepsNothing("after a failed write", [&] { broken.AddNode(data, "SISAN", "Count", "2"); });
+    keepsNothing("a second document element", [&] { broken.SetRootNode("OTHER", "urn:x"); });
+
+    TXmlSaveDoc doc("1.0", "Shift_JIS", "");
+    doc.StreamTo(dir.file("out.xml"));
+    TXmlElement root = doc.SetRootNode("REPORT", "");
+    TXmlElement first = doc.AddNode(root, "SISAN");
+    doc.AddTextNode(first, "SISANMEI", "机");
+    doc.AddNode(root, "SISAN");
+    keepsNothing("into an element written", [&] { doc.AddTextNode(first, "SISANMEI", "椅子"); });
+    keepsNothing("a second document element", [&] { doc.SetRootNode("OTHER", ""); });
+    doc.SaveToFile(dir.file("out.xml"));
+    keepsNothing("after the file is complete", [&] { doc.AddNode(root, "MORE"); });
 }
