@@ -38,6 +38,7 @@
 #include "platform/MessageDialog.h"
 #include "platform/ParentWindow.h"
 #include "platform/Paths.h"
+#include "platform/RegistryFile.h"
 
 namespace rendo {
 
@@ -342,10 +343,11 @@ bool TForm1::FormCreate(const std::vector<std::string>& arguments, const std::st
                     MsgType::Error);
         return false;
     }
-    if (!TVersionCheck::Accepts(m_export->ProgramVer, m_export->RequiredProgramVer)) {
-        showMessage(
-            TVersionCheck::ProductTooOldMessage(info.AppTitle, m_export->RequiredProgramVer),
-            MsgType::Error);
+    if (const std::string refusal = TVersionCheck::InstalledProductRefusal(
+            info.AppTitle, m_export->ProgramVer, m_export->RequiredProgramVer,
+            platform::RegistryFile::defaultPath());
+        !refusal.empty()) {
+        showMessage(refusal, MsgType::Error);
         return false;
     }
     m_documents = platform::KnownFolders::documents();

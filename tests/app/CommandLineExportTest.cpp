@@ -1395,6 +1395,36 @@ TEST_F(CommandLineExport, WhatIsMissingIsNamed) {
     EXPECT_FALSE(platform::fileExists(file));
 }
 
+// A registry file that is there but cannot be read is one Japanese message
+// naming the file and why, never the advice to install a newer product.
+TEST_F(CommandLineExport, AnUnreadableRegistryFileIsNamedWithItsReason) {
+    std::filesystem::create_directories(m_dir.file("folder-hklm.ini"));
+    m_dir.write("damaged-hklm.ini", "[SOFTWARE\\Soranis\\Corvale10]\r\nProduct=\x82\r\n");
+    struct Case {
+        const char* what;
+        std::string registry;
+        const char* reason;
+    } const cases[] = {
+        {"a folder in its place", m_dir.file("folder-hklm.ini"), "通常のファイルではありません"},
+        {"bytes that are no Shift_JIS text", m_dir.file("damaged-hklm.ini"),
+         "Shift_JIS のテキストとして読めない内容があります (ファイルが壊れています)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExportRun run(m_dir, m_installation);
+        run.setEnvironment("RENDO_REGISTRY", c.registry);
+        const std::string file = m_dir.file("x.xml");
+        const ProgramResult result =
+            run({"--export", "--operator", kOperator, "--data-no", "1", "--output", file},
+                kOperatorPassword);
+        EXPECT_EQ(result.exitCode, TCommandLineExport::kFailed);
+        EXPECT_EQ(
+            result.err,
+            TVersionCheck::RegistryUnreadableMessage("Corvale財務", c.registry, c.reason) + "\n");
+        EXPECT_FALSE(platform::fileExists(file));
+    }
+}
+
 // The fiscal year dates the schedule in era form: both days set, with an
 // era year, the first not after the last; the refusal names the days and the
 // dataset's folder.
