@@ -347,10 +347,12 @@ void TBatchExport::exportOne(const TDataSentakuRec& entry, TRow& row) {
             closeDataset(folder);
         }
         // A right or version that could not be read is a database failure, a fiscal
-        // year missing or outside the era table damaged basics; a dataset
-        // that cannot be opened (missing, damaged, cut short) does not qualify.
+        // year missing or outside the era table or an information file that
+        // cannot be read damaged basics; a dataset that cannot be opened
+        // (missing, damaged, cut short) does not qualify.
         const bool failed = check.Verdict == TDatasetVerdict::ReadFailed ||
-                            check.Verdict == TDatasetVerdict::NoFiscalYear;
+                            check.Verdict == TDatasetVerdict::NoFiscalYear ||
+                            check.Verdict == TDatasetVerdict::InfoFileUnreadable;
         row.Outcome = failed ? TOutcome::Failed : TOutcome::Skipped;
         row.Reason = check.Message;
         return;

@@ -210,6 +210,7 @@ int TCommandLineExport::ExitCodeOf(TDatasetVerdict verdict) {
         case TDatasetVerdict::NotConnected:
         case TDatasetVerdict::ReadFailed:
         case TDatasetVerdict::NoFiscalYear:  // a dataset whose basics are damaged
+        case TDatasetVerdict::InfoFileUnreadable:
             break;
     }
     return kFailed;

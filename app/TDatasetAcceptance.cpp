@@ -2,8 +2,10 @@
 
 #include "app/TVersionCheck.h"
 #include "data/TDM.h"
+#include "data/TDataInfomation.h"
 #include "depreciation/TACCINF.h"
 #include "depreciation/Wareki.h"
+#include "platform/FrameworkSettings.h"
 
 namespace rendo {
 
@@ -29,6 +31,16 @@ std::string TDatasetCheck::Question() const {
 
 TDatasetCheck TDatasetAcceptance::ConnectAndCheck(std::string_view host, std::string_view folder,
                                                   bool recordUse) {
+    // Asked before the dataset is opened, for the list as for the work: the
+    // work would rewrite the file and the database is not to blame.
+    TDataInfomation info(platform::frameworkSettings().ConnectMode);
+    if (const std::string problem = info.InfoFileProblem(folder); !problem.empty()) {
+        return refusal(TDatasetVerdict::InfoFileUnreadable,
+                       "会計データの情報ファイルを読み取れないため、処理できません。\nファイル: " +
+                           TDataInfomation::IniFilePath(info.AccessPath(folder)) +
+                           "\n理由: " + problem,
+                       false);
+    }
     if (!m_dm.fnAccDatConnected(host, folder, recordUse)) {
         return refusal(TDatasetVerdict::NotConnected, "データの接続に失敗しました。", false);
     }

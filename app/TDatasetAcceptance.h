@@ -12,13 +12,14 @@ class TDM;
 // How a dataset fared in the checks it must pass before its file is made.
 enum class TDatasetVerdict {
     Accepted,
-    NotConnected,    // the dataset could not be opened or its basics not read
-    NoRight,         // the operator may not use it
-    ReadFailed,      // its right or data version could not be read (a database failure,
-                     // reported)
-    OldDataVersion,  // below the data version the export needs
-    NotIndividual,   // not an individual's dataset
-    NoFiscalYear,    // its fiscal year is missing or outside the era table
+    NotConnected,        // the dataset could not be opened or its basics not read
+    NoRight,             // the operator may not use it
+    ReadFailed,          // its right or data version could not be read (a database failure,
+                         // reported)
+    OldDataVersion,      // below the data version the export needs
+    NotIndividual,       // not an individual's dataset
+    NoFiscalYear,        // its fiscal year is missing or outside the era table
+    InfoFileUnreadable,  // its information file is damaged or cannot be read
 };
 
 struct TDatasetCheck {
@@ -47,7 +48,8 @@ public:
         : m_dm(dm), m_requiredDataVersion(std::move(requiredDataVersion)) {}
 
     // Connects the dataset (recording its use in the information file when
-    // asked), reads its basics, checks the operator's right and the data
+    // asked; a dataset whose information file cannot be read is refused
+    // before, naming the file), reads its basics, checks the operator's right and the data
     // version and its fiscal year. A dataset refused for its right, its
     // version or its year is closed again (with the same record-use); on
     // Accepted it stays connected.

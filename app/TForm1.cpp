@@ -342,8 +342,8 @@ bool TForm1::FormCreate(const std::vector<std::string>& arguments, const std::st
                     MsgType::Error);
         return false;
     }
-    // The same check as the command line's: a missing registry file is named
-    // rather than taken for an old product.
+    // The same check as the command line's: a registry file that is missing
+    // or unreadable is named rather than taken for an old product.
     if (const std::string refusal = TVersionCheck::InstalledProductRefusal(
             info.AppTitle, m_export->ProgramVer, m_export->RequiredProgramVer,
             platform::RegistryFile::defaultPath());

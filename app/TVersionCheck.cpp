@@ -1,7 +1,9 @@
 #include "app/TVersionCheck.h"
 
 #include "export/TMojiBunkatu.h"
+#include "platform/IniError.h"
 #include "platform/Paths.h"
+#include "platform/RegistryFile.h"
 #include "platform/StringUtil.h"
 
 namespace rendo {
@@ -45,12 +47,31 @@ std::string TVersionCheck::RegistryMissingMessage(std::string_view productTitle,
            "」をインストールしてください。\n\nアプリケーションを強制終了します。";
 }
 
+std::string TVersionCheck::RegistryUnreadableMessage(std::string_view productTitle,
+                                                     std::string_view registryFile,
+                                                     std::string_view reason) {
+    return "インストールされている「" + std::string(productTitle) +
+           "」の情報を確認できません。\nレジストリファイル " + std::string(registryFile) +
+           " を読み取れません。\n理由: " + std::string(reason) +
+           "\n\nアプリケーションを強制終了します。";
+}
+
 std::string TVersionCheck::InstalledProductRefusal(std::string_view productTitle,
                                                    std::string_view installed,
                                                    std::string_view required,
                                                    const std::string& registryFile) {
     if (Accepts(installed, required)) {
         return {};
+    }
+    // A file that cannot be read (a folder or a device in its place
+    // included) says nothing about the version installed.
+    if (platform::nameTaken(registryFile)) {
+        try {
+            const platform::RegistryFile readable(registryFile);
+        } catch (const platform::IniError& e) {
+            return RegistryUnreadableMessage(productTitle, registryFile,
+                                             e.Reason.empty() ? e.what() : e.Reason);
+        }
     }
     if (!platform::fileExists(registryFile)) {
         return RegistryMissingMessage(productTitle, registryFile);

@@ -24,6 +24,11 @@ public:
     // message never stands for a file that is not there.
     static std::string RegistryMissingMessage(std::string_view productTitle,
                                               std::string_view registryFile);
+    // The refusal when the registry file is there but cannot be read (no
+    // permission, a folder, bytes that are no text): the file and the reason.
+    static std::string RegistryUnreadableMessage(std::string_view productTitle,
+                                                 std::string_view registryFile,
+                                                 std::string_view reason);
     // The start-up refusal for the installed product: empty when its version
     // is accepted, else the message above that fits.
     static std::string InstalledProductRefusal(std::string_view productTitle,

@@ -148,6 +148,22 @@ bool TDataInfomation::ReadIniFile(TDM& dm, std::string_view host, std::string_vi
     return readInfoFile(path, rec);
 }
 
+std::string TDataInfomation::InfoFileProblem(std::string_view folder) {
+    if (m_serverMode != 0) {
+        return {};
+    }
+    const std::string file = IniFilePath(AccessPath(folder));
+    if (!platform::nameTaken(file)) {
+        return {};
+    }
+    try {
+        const platform::IniFile ini(file);
+        return {};
+    } catch (const platform::IniError& e) {
+        return e.Reason.empty() ? e.what() : e.Reason;
+    }
+}
+
 bool TDataInfomation::readInfoFile(const std::string& folder, TDataInfomationRec& rec) {
     try {
         const platform::IniFile ini(IniFilePath(folder));

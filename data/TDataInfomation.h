@@ -58,6 +58,13 @@ public:
     bool ReadIniFile(TDM& dm, std::string_view host, std::string_view folder,
                      TDataInfomationRec& rec);
 
+    // Why the information file of `folder` cannot be read (its bytes are no
+    // text, it is not a file, it may not be read), or "" when it can or is
+    // not there. Stand-alone mode only: in any other mode "". A dataset
+    // whose file says nothing trustworthy is not to be opened for work, which
+    // would rewrite the file and lose its share state.
+    std::string InfoFileProblem(std::string_view folder);
+
     // Fills the record from the dataset that the data module has open, in the
     // dataset transaction (joined or its own). A database error is reported and
     // gives false; an unknown table or column (dynamic SQL error 335544569)

@@ -220,10 +220,9 @@ std::string TComDataExport::ReadProductRegValue(int majorVersion, std::string_vi
                 return registry.readString(key + "\\" + *it, valueName).value_or("");
             }
         }
-    } catch (const platform::IniError& e) {
+    } catch (const platform::IniError&) {
         // As an unreadable registry key: the product counts as not installed,
-        // and the version check refuses to start.
-        std::cerr << "The registry cannot be read: " << e.what() << '\n';
+        // and the version check refuses to start, naming the file and why.
     }
     return {};
 }

@@ -12,6 +12,23 @@ namespace rendo::platform {
 
 namespace {
 
+// Why a file whose bytes are not code page 932 cannot be read: damaged, or
+// not a settings file at all.
+constexpr const char* kNotText =
+    "Shift_JIS のテキストとして読めない内容があります (ファイルが壊れています)";
+
+// The reason of a failed read or write in the system's words; the refusals
+// of the file layer itself in ours.
+std::string reasonOf(const std::system_error& e) {
+    if (e.code() == std::errc::invalid_argument) {
+        return "通常のファイルではありません";
+    }
+    if (e.code() == std::errc::file_too_large) {
+        return "ファイルが大きすぎます";
+    }
+    return e.code().message();
+}
+
 bool sectionName(const std::string& line, std::string& name) {
     std::string t = trim(line);
     if (t.size() < 2 || t.front() != '[') {
@@ -51,7 +68,7 @@ IniFile::IniFile(std::string path) : m_path(std::move(path)) {
     try {
         bytes = readFileBytes(m_path);
     } catch (const std::system_error& e) {
-        throw IniError(m_path + ": " + e.what());
+        throw IniError(m_path, e.what(), reasonOf(e));
     }
     if (!bytes) {
         return;
@@ -61,7 +78,7 @@ IniFile::IniFile(std::string path) : m_path(std::move(path)) {
     try {
         text = cp932ToUtf8(*bytes);
     } catch (const EncodingError& e) {
-        throw IniError(m_path + ": " + e.what());
+        throw IniError(m_path, e.what(), kNotText);
     }
     if (text.find("\r\n") != std::string::npos) {
         m_newline = "\r\n";
@@ -300,7 +317,7 @@ void IniFile::save() {
     try {
         writeFileAtomically(m_path, utf8ToCp932(text), m_createMode);
     } catch (const std::system_error& e) {
-        throw IniError(m_path + ": " + e.what());
+        throw IniError(m_path, e.what(), reasonOf(e));
     } catch (const EncodingError& e) {
         throw IniError(m_path + ": " + e.what());
     }

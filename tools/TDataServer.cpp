@@ -55,6 +55,22 @@ void writeWhole(const std::string& path, const std::string& text) {
     }
 }
 
+// The value of a setting of a Firebird configuration file ("Name = value"),
+// the first that is not commented out.
+std::optional<std::string> confValue(const std::string& conf, std::string_view name) {
+    std::istringstream lines(conf);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::string text = platform::trim(line);
+        const size_t equals = text.find('=');
+        if (!text.empty() && text[0] != '#' && equals != std::string::npos &&
+            platform::trim(text.substr(0, equals)) == name) {
+            return platform::trim(text.substr(equals + 1));
+        }
+    }
+    return std::nullopt;
+}
+
 bool alive(int pid) {
     return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
 }
@@ -84,17 +100,30 @@ std::optional<int> TDataServer::PortOfHostName(std::string_view hostName) {
 }
 
 std::optional<int> TDataServer::PortOfRoot(const std::string& firebirdRoot) {
-    std::istringstream conf(readWhole(platform::joinPath(firebirdRoot, "firebird.conf")));
-    std::string line;
-    while (std::getline(conf, line)) {
-        const std::string text = platform::trim(line);
-        const size_t equals = text.find('=');
-        if (!text.empty() && text[0] != '#' && equals != std::string::npos &&
-            platform::trim(text.substr(0, equals)) == "RemoteServicePort") {
-            return validPort(text.substr(equals + 1));
+    const std::optional<std::string> port = confValue(
+        readWhole(platform::joinPath(firebirdRoot, "firebird.conf")), "RemoteServicePort");
+    return port ? validPort(*port) : std::nullopt;
+}
+
+std::optional<TDataServer::TServed> TDataServer::Served() const {
+    const std::string conf = readWhole(platform::joinPath(instanceRoot(), "firebird.conf"));
+    const std::optional<std::string> port = confValue(conf, "RemoteServicePort");
+    const std::optional<std::string> address = confValue(conf, "RemoteBindAddress");
+    const std::optional<std::string> access = confValue(conf, "DatabaseAccess");
+    const std::string restrict = "Restrict ";
+    if (!port || !validPort(*port) || !address || !access ||
+        !platform::startsWith(*access, restrict)) {
+        return std::nullopt;
+    }
+    TServed served;
+    served.listenAddress = *address;
+    served.port = *validPort(*port);
+    for (const std::string& folder : platform::split(access->substr(restrict.size()), ';')) {
+        if (!platform::trim(folder).empty()) {
+            served.dataRoots.push_back(platform::trim(folder));
         }
     }
-    return std::nullopt;
+    return served;
 }
 
 bool TDataServer::PortOpen(int port, const std::string& address) {

@@ -31,6 +31,16 @@ public:
 
     enum class TState { Running, Stopped };
 
+    // Where a server of this state folder listens and which folders it
+    // serves, as its configuration in the state folder says (what the engine
+    // was started with, folders with their links resolved), not as the
+    // options of the command that asks.
+    struct TServed {
+        std::string listenAddress;
+        int port = 0;
+        std::vector<std::string> dataRoots;
+    };
+
     explicit TDataServer(TSettings settings);
 
     // Starts the server in its own session and waits until it listens. A
@@ -48,6 +58,8 @@ public:
     TState State() const;
     std::optional<int> RunningPid() const;
     std::string LogFile() const;
+    // nullopt when the state folder holds no configuration.
+    std::optional<TServed> Served() const;
 
     // The port written in a host name of the environment file ("host/3059"),
     // if any.

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -179,12 +180,23 @@ int main(int argc, char** argv) {
         const TDataServer server(settings);
 
         const std::string where = settings.listenAddress + ":" + std::to_string(settings.port);
+        // A running server is described as it was started (the address it
+        // listens on and the folders it serves), whatever the options of the
+        // command that asks say.
+        auto servedAddress = [&] {
+            const std::optional<TDataServer::TServed> served = server.Served();
+            return served ? served->listenAddress + ":" + std::to_string(served->port) : where;
+        };
+        auto running = [&](const char* what, int pid) {
+            const std::optional<TDataServer::TServed> served = server.Served();
+            std::printf(
+                "%s on %s (pid %d), data folders %s, log %s\n", what, servedAddress().c_str(), pid,
+                platform::join(served ? served->dataRoots : settings.dataRoots, ":").c_str(),
+                server.LogFile().c_str());
+        };
         if (options.command == "start") {
             const bool already = server.Start();
-            std::printf("%s on %s (pid %d), data folders %s, log %s\n",
-                        already ? "already running" : "started", where.c_str(),
-                        server.RunningPid().value_or(0),
-                        platform::join(settings.dataRoots, ":").c_str(), server.LogFile().c_str());
+            running(already ? "already running" : "started", server.RunningPid().value_or(0));
             return 0;
         }
         if (options.command == "run") {
@@ -194,13 +206,13 @@ int main(int argc, char** argv) {
             server.Run();
         }
         if (options.command == "stop") {
-            std::printf("%s\n", server.Stop() ? ("stopped the server on " + where).c_str()
+            const std::string address = server.RunningPid() ? servedAddress() : where;
+            std::printf("%s\n", server.Stop() ? ("stopped the server on " + address).c_str()
                                               : ("no server was running on " + where).c_str());
             return 0;
         }
         if (const auto pid = server.RunningPid()) {
-            std::printf("running on %s (pid %d), data folders %s, log %s\n", where.c_str(), *pid,
-                        platform::join(settings.dataRoots, ":").c_str(), server.LogFile().c_str());
+            running("running", *pid);
             return 0;
         }
         std::printf("stopped (%s, state %s)\n", where.c_str(), settings.stateDir.c_str());

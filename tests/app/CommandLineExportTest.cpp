@@ -1369,6 +1369,44 @@ TEST_F(CommandLineExport, TheListShowsEveryDatasetAndWhetherItQualifies) {
     EXPECT_NE(forPeople.out.find("     3 鈴木医院"), std::string::npos) << forPeople.out;
 }
 
+// A dataset whose information file is damaged (bytes that are no text, as a
+// torn write leaves them) is the file's fault, not the database's: the list
+// says the dataset cannot be used and why, the export refuses it naming the
+// file, and the file is left as it was for whoever repairs it.
+TEST_F(CommandLineExport, ADamagedInformationFileIsNamedByTheListAndTheExport) {
+    const int rec = TestInstallation::kClosingOnThe20th;
+    const std::string info =
+        joinPath(platform::extractFileDir(m_installation.DatasetDatabase(rec)), "hmacc.ini");
+    const std::string kept = platform::readFileBytes(info).value();
+    const std::string damaged = "[DATASTS]\r\nSTATUS=1\r\n[DATAINFO]\r\nSHOUGOU=\x82\r\n";
+    platform::writeFileAtomically(info, damaged);
+    struct Restore {
+        const std::string& path;
+        const std::string& bytes;
+        ~Restore() { platform::writeFileAtomically(path, bytes); }
+    } restore{info, kept};
+    const std::string refusal = "会計データの情報ファイルを読み取れないため、処理できません。";
+
+    const ProgramResult list =
+        m_run({"--list", "--operator", kOperator, "--format=tsv"}, kOperatorPassword);
+    EXPECT_EQ(list.exitCode, TCommandLineExport::kCreated) << list.err;
+    const std::vector<std::string> lines = platform::splitLines(list.out);
+    const auto row = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+        return platform::startsWith(l, std::to_string(rec) + "\t");
+    });
+    ASSERT_NE(row, lines.end()) << list.out;
+    EXPECT_EQ(platform::split(*row, '\t').back(), refusal) << *row;
+
+    const std::string file = m_dir.file("x.xml");
+    const ProgramResult result = exportData(std::to_string(rec), file);
+    EXPECT_EQ(result.exitCode, TCommandLineExport::kFailed);
+    EXPECT_EQ(result.err, refusal + "\nファイル: " + info +
+                              "\n理由: Shift_JIS のテキストとして読めない内容があります "
+                              "(ファイルが壊れています)\n");
+    EXPECT_FALSE(platform::fileExists(file));
+    EXPECT_EQ(platform::readFileBytes(info), damaged) << "the damaged file is left as it was";
+}
+
 TEST_F(CommandLineExport, WhatIsMissingIsNamed) {
     const std::string file = m_dir.file("missing.xml");
     const std::vector<std::string> arguments{"--export", "--operator", kOperator, "--data-no",
@@ -1393,6 +1431,36 @@ TEST_F(CommandLineExport, WhatIsMissingIsNamed) {
         EXPECT_NE(result.err.find(registry), std::string::npos);
     }
     EXPECT_FALSE(platform::fileExists(file));
+}
+
+// A registry file that is there but cannot be read is one Japanese message
+// naming the file and why, never the advice to install a newer product.
+TEST_F(CommandLineExport, AnUnreadableRegistryFileIsNamedWithItsReason) {
+    std::filesystem::create_directories(m_dir.file("folder-hklm.ini"));
+    m_dir.write("damaged-hklm.ini", "[SOFTWARE\\Soranis\\Corvale10]\r\nProduct=\x82\r\n");
+    struct Case {
+        const char* what;
+        std::string registry;
+        const char* reason;
+    } const cases[] = {
+        {"a folder in its place", m_dir.file("folder-hklm.ini"), "通常のファイルではありません"},
+        {"bytes that are no Shift_JIS text", m_dir.file("damaged-hklm.ini"),
+         "Shift_JIS のテキストとして読めない内容があります (ファイルが壊れています)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExportRun run(m_dir, m_installation);
+        run.setEnvironment("RENDO_REGISTRY", c.registry);
+        const std::string file = m_dir.file("x.xml");
+        const ProgramResult result =
+            run({"--export", "--operator", kOperator, "--data-no", "1", "--output", file},
+                kOperatorPassword);
+        EXPECT_EQ(result.exitCode, TCommandLineExport::kFailed);
+        EXPECT_EQ(
+            result.err,
+            TVersionCheck::RegistryUnreadableMessage("Corvale財務", c.registry, c.reason) + "\n");
+        EXPECT_FALSE(platform::fileExists(file));
+    }
 }
 
 // The fiscal year dates the schedule in era form: both days set, with an

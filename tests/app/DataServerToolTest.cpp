@@ -204,6 +204,54 @@ TEST(DataServerTool, AStalePidFileNamingAnotherProcessIsNotTheServer) {
     ::waitpid(unrelated, nullptr, 0);
 }
 
+// An administrator asks about the server without repeating how it was
+// started (as the service's settings started it): status, and a second start,
+// name the folders the server really serves and the address it listens on,
+// never the defaults of the asking command.
+TEST(DataServerTool, StatusNamesTheFoldersTheRunningServerServes) {
+    const test::TempDir dir;
+    for (const char* folder : {"data", "shared", "other"}) {
+        std::filesystem::create_directories(dir.file(folder));
+    }
+    const std::string served = std::filesystem::canonical(dir.file("data")).native() + ":" +
+                               std::filesystem::canonical(dir.file("shared")).native();
+    const std::string port = std::to_string(freePort());
+    auto tool = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.end(), {"--state", dir.file("state"), "--port", port});
+        return test::ChildProcess(toolPath()).run(arguments);
+    };
+    test::ProgramResult result = tool({"start", "--data-root", dir.file("data"), "--data-root",
+                                       dir.file("shared"), "--data-dir", dir.file("data")});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::string listening = "on 127.0.0.1:" + port + " (pid ";
+    const std::string folders = "data folders " + served + ", log ";
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        const char* says;
+    } const cases[] = {
+        {"status with another data folder and address",
+         {"status", "--data-dir", dir.file("other"), "--listen", "127.0.0.3"},
+         "running"},
+        {"status with the defaults", {"status"}, "running"},
+        {"a second start with other folders",
+         {"start", "--data-root", dir.file("other")},
+         "already running"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        result = tool(c.arguments);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_TRUE(platform::startsWith(result.out, std::string(c.says) + " " + listening))
+            << result.out;
+        EXPECT_NE(result.out.find(folders), std::string::npos) << result.out;
+    }
+    result = tool({"stop", "--listen", "127.0.0.3"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "stopped the server on 127.0.0.1:" + port + "\n");
+    EXPECT_FALSE(TDataServer::PortOpen(std::stoi(port)));
+}
+
 TEST(DataServerTool, AnAddressToListenOnMustBeAnIPv4Address) {
     const test::TempDir dir;
     std::filesystem::create_directories(dir.file("data"));
