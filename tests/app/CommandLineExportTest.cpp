@@ -1141,6 +1141,43 @@ TEST_F(CommandLineExport, ThePathOfTheFileIsStoredOnlyWhenTheSettingsCanHoldItAs
     EXPECT_EQ(platform::IniFile(settings).readString("SYOTOKUZEI_G", "EXPORTFILE"), lastBefore);
 }
 
+// Costs at the edge of what the ledger's columns hold (NUMERIC(18,4),
+// 922,337,203,685,477 yen): two small-amount assets of the year cannot be
+// added up. The export says so in Japanese, naming the asset whose cost
+// would not fit, and writes nothing, instead of an English word of the
+// arithmetic (or a sum wrapped round into a negative figure).
+TEST_F(CommandLineExport, SmallAssetsBeyondWhatTheSumCanHoldNameTheAsset) {
+    const std::string database = m_installation.DatasetDatabase(1);
+    const std::string kept = m_dir.file("kept.fdb");
+    std::filesystem::copy_file(database, kept);
+    struct Restore {
+        const std::string& from;
+        const std::string& to;
+        ~Restore() {
+            std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+        }
+    } restore{kept, database};
+    const std::string two = "(SELECT FIRST 2 REC FROM KS_SISAN ORDER BY REC)";
+    test::runSql(database,
+                 "UPDATE KS_SISAN SET GSHOUHOU=5, SYUTOKIN=922337203685477, "
+                 "SYUTODATE='2024-06-01' WHERE REC IN " +
+                     two);
+    const std::string first = test::querySql(
+        database, "SELECT MEISYOU FROM KS_SISAN WHERE REC=(SELECT MIN(REC) FROM KS_SISAN)");
+    const std::string second = test::querySql(
+        database, "SELECT MEISYOU FROM KS_SISAN WHERE REC=(SELECT MAX(REC) FROM " + two + " T)");
+    const std::string file = m_dir.file("huge.xml");
+    const ProgramResult result = exportData("1", file);
+    EXPECT_EQ(result.exitCode, TCommandLineExport::kFailed);
+    const std::string said =
+        "少額減価償却資産の合計が大きすぎるため、減価償却費を計算できません。\n資産名:";
+    EXPECT_EQ(result.err.rfind(said, 0), 0u) << result.err;
+    EXPECT_TRUE(result.err == said + first + "\n\n中間ファイルの作成に失敗しました。\n" ||
+                result.err == said + second + "\n\n中間ファイルの作成に失敗しました。\n")
+        << result.err;
+    EXPECT_FALSE(platform::fileExists(file));
+}
+
 TEST_F(CommandLineExport, ARefusedPathSaysWhyAndARefusedFolderIsNotMade) {
     const std::string tooLong =
         "指定された中間ファイルのパスまたはファイル名が長すぎるため、作成できません。\n";
