@@ -1673,10 +1673,9 @@ TEST(CommandLineExportServer, EightExportsOfOneOperatorAtOnceAllLogOnAndWriteThe
 
 // The data server goes away while the command line works through it (its
 // program ended, its computer switched off): as the logon starts, in its
-// middle, when the dataset is opened,
-// between two datasets of --all, or as the logon starts. The run ends "not
-// completed", says that the connection to the data server was lost and
-// which server, once, in its own words: no advice to press [OK], no
+// middle, when the dataset is opened, or between two datasets of --all. The
+// run ends "not completed", says that the connection to the data server was
+// lost and which server, once, in its own words: no advice to press [OK], no
 // "(iniファイル)", no database English, no run over every dataset that
 // reports each as not qualifying.
 TEST(CommandLineExportServer, ALostDataServerIsNamedOnceAndTheRunFails) {
