@@ -346,6 +346,11 @@ void TBatchExport::exportOne(const TDataSentakuRec& entry, TRow& row) {
         if (connected) {
             closeDataset(folder);
         }
+        // Refused because the run is ending (a data server that is gone):
+        // the dataset was not reached, whatever the refusal says.
+        if (TInterruptGuard::Interrupted()) {
+            return;
+        }
         // A right or version that could not be read is a database failure, a fiscal
         // year missing or outside the era table or an information file that
         // cannot be read damaged basics; a dataset that cannot be opened

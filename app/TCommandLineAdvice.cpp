@@ -34,6 +34,12 @@ std::string TCommandLineAdvice::ForCommandLine(std::string_view text,
             line = numbering(line) +
                    "データサーバーが起動しているか確認して下さい (サーバーのコンピュータで "
                    "rendo-server status)。";
+        } else if (line.find("[OK]ボタンを押すとアプリケーションの終了処理に入ります") !=
+                   std::string::npos) {
+            // The window's notice of the end that follows a fatal error.
+            line = "処理を中止します。";
+        } else if (line == "アプリケーションが終了しましたら再起動して下さい。") {
+            line = "原因を取り除いてから、もう一度実行して下さい。";
         } else if (line.find("Windowsファイヤーウォール") != std::string::npos) {
             line = numbering(line) +
                    "ファイアウォールが有効の場合は、このコンピュータからデータサーバーのポートへ"

@@ -132,6 +132,14 @@ class TCommandLineMessages {
 public:
     TCommandLineMessages() {
         m_previous = platform::setMessagePresenter([this](const platform::MessageRequest& request) {
+            // The fatal message (a data server that is gone) is the last word:
+            // every step on the way out fails for the same reason.
+            if (dbErrorFatal()) {
+                if (m_fatalTold) {
+                    return platform::MsgResult::Ok;
+                }
+                m_fatalTold = true;
+            }
             platform::MessageRequest shown = request;
             shown.text = TCommandLineAdvice::ForCommandLine(request.text,
                                                             frameworkSettings().EnvironmentFile);
@@ -144,6 +152,7 @@ public:
 
 private:
     platform::MessagePresenter m_previous;
+    bool m_fatalTold = false;
 };
 
 class TSession {

@@ -31,6 +31,10 @@ constexpr int kNetworkFailure = 335544721;
 constexpr int kNetworkReadFailure = 335544726;
 constexpr int kNetworkWriteFailure = 335544727;
 constexpr int kConnectionLost = 335544741;
+// A server that goes away while a client attaches answers the attach with
+// a rejection (or a reset) instead of the network error of a port that is
+// closed.
+constexpr int kConnectionRejected = 335544421;
 constexpr int kCloseAttempts = 5;
 constexpr std::size_t kCommaMessageLines = 51;
 
@@ -220,6 +224,20 @@ bool restoreConnections() {
 
 }  // namespace
 
+bool IsConnectionLost(int status) {
+    return status == kNetworkFailure || status == kNetworkReadFailure ||
+           status == kNetworkWriteFailure || status == kConnectionLost ||
+           status == kConnectionRejected;
+}
+
+std::string ServerLostLine() {
+    const auto& settings = frameworkSettings();
+    if (settings.ConnectMode != 1 || settings.Sys.DbHostName.empty()) {
+        return {};
+    }
+    return "データサーバー (" + settings.Sys.DbHostName + ") との接続が切断されました。\n";
+}
+
 void ReportDbError(const DbErrorInfo& error, std::string_view context, std::string_view message,
                    bool reconnect) {
     if (state().fatal) {
@@ -227,15 +245,19 @@ void ReportDbError(const DbErrorInfo& error, std::string_view context, std::stri
     }
     const std::string description = GetFbErrorText(error.status, error.sqlCode);
     writeSupportLog(error, context, description);
+    // A step of the reconnection that fails is only logged: whether the
+    // connections came back decides what the operator hears.
+    if (state().reconnecting) {
+        return;
+    }
 
     if (error.status == kInternalConsistencyCheck) {
         enterFatalState(description + kRestartNotice);
         return;
     }
-    if (error.status == kNetworkFailure || error.status == kNetworkReadFailure ||
-        error.status == kNetworkWriteFailure || error.status == kConnectionLost) {
+    if (IsConnectionLost(error.status)) {
         if (reconnect && !restoreConnections()) {
-            enterFatalState(std::string(kNetworkLost) + kRestartNotice);
+            enterFatalState(ServerLostLine() + kNetworkLost + kRestartNotice);
         }
         return;
     }
@@ -248,7 +270,9 @@ void ReportDbError(const DbErrorInfo& error, std::string_view context, std::stri
 }
 
 void ShowErrorDetails(std::string_view message, std::string_view details, MsgType kind) {
-    if (message.empty() && details.empty()) {
+    // After the fatal message every step on the way out fails for the same
+    // reason (a connection that is gone); the operator has been told.
+    if ((message.empty() && details.empty()) || state().fatal) {
         return;
     }
     std::string text(message);

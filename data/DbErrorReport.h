@@ -25,8 +25,15 @@ class IDbReconnect;
 void ReportDbError(const DbErrorInfo& error, std::string_view context, std::string_view message,
                    bool reconnect);
 
+// Whether a Firebird status says that the connection to the server is gone
+// or could not be made (the network, a server that went away).
+bool IsConnectionLost(int status);
+// "データサーバー (<host>) との接続が切断されました。" and a line break when the
+// program works through a data server; "" in stand-alone mode.
+std::string ServerLostLine();
+
 // One box with the message and, when given, "[詳細情報]" and the details.
-// Nothing is shown when both are empty.
+// Nothing is shown when both are empty, nor in the fatal state.
 void ShowErrorDetails(std::string_view message, std::string_view details, platform::MsgType kind);
 
 // The older report: an error box with the codes and the description, the

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "data/DbErrorReport.h"
 #include "data/TDM.h"
 #include "data/TDataStateBox.h"
 #include "platform/FrameworkSettings.h"
@@ -81,11 +82,13 @@ int TDataFolderCheck::DatasetState(std::string_view folder, bool warn, bool box,
     rec = TDataInfomationRec();
     const std::string database = platform::joinPath(m_info.AccessPath(folder), settings.DataFile);
     if (!m_dm.OpFileExists(database, settings.ConnectMode)) {
-        if (warn) {
+        // A server that is gone has not said that the folder is empty: the
+        // fatal message that it is gone stands alone.
+        if (warn && !dbErrorFatal()) {
             platform::showMessage(kNoDatasetHere, platform::MsgType::Warning);
             return 0;
         }
-        return 1;
+        return warn ? 0 : 1;
     }
     if (!m_info.ReadIniFile(m_dm, settings.Sys.DbHostName, folder, rec)) {
         // Information that cannot be read is no state a dataset may be taken in.
@@ -117,7 +120,9 @@ int TDataFolderCheck::CheckFolder(std::string_view folder) {
     if (m_dm.ServerFileOperation("FExist", database, {})) {
         return kDataPresent;
     }
-    platform::showMessage(kNoDatasetHere, platform::MsgType::Warning);
+    if (!dbErrorFatal()) {
+        platform::showMessage(kNoDatasetHere, platform::MsgType::Warning);
+    }
     return kRefused;
 }
 

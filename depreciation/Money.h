@@ -2,6 +2,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <stdexcept>
 
 namespace rendo {
 
@@ -30,17 +31,26 @@ public:
     double toDouble() const { return static_cast<double>(toExtended()); }
     constexpr bool isZero() const { return m_raw == 0; }
 
-    constexpr Money operator-() const { return Money(-m_raw); }
-    constexpr Money& operator+=(Money other) {
-        m_raw += other.m_raw;
-        return *this;
+    // Sums and differences are exact or throw std::overflow_error: an amount
+    // beyond the 64-bit range (a cost near the ledger column's limit added to
+    // another) must never wrap round into a wrong figure.
+    constexpr Money operator-() const { return Money() - *this; }
+    constexpr Money& operator+=(Money other) { return *this = *this + other; }
+    constexpr Money& operator-=(Money other) { return *this = *this - other; }
+    friend constexpr Money operator+(Money a, Money b) {
+        std::int64_t sum = 0;
+        if (__builtin_add_overflow(a.m_raw, b.m_raw, &sum)) {
+            throw std::overflow_error("money amount out of range");
+        }
+        return Money(sum);
     }
-    constexpr Money& operator-=(Money other) {
-        m_raw -= other.m_raw;
-        return *this;
+    friend constexpr Money operator-(Money a, Money b) {
+        std::int64_t difference = 0;
+        if (__builtin_sub_overflow(a.m_raw, b.m_raw, &difference)) {
+            throw std::overflow_error("money amount out of range");
+        }
+        return Money(difference);
     }
-    friend constexpr Money operator+(Money a, Money b) { return Money(a.m_raw + b.m_raw); }
-    friend constexpr Money operator-(Money a, Money b) { return Money(a.m_raw - b.m_raw); }
     friend constexpr auto operator<=>(Money a, Money b) = default;
     friend constexpr bool operator==(Money a, Money b) = default;
 

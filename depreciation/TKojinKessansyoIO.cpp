@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 #include "db/Database.h"
@@ -204,6 +205,9 @@ void TKojinKessansyoIO::BuildGenkaRows(const TGenkaSyokyakuRecHandler* onAsset) 
             throw;  // names the asset or the year already
         } catch (const db::FbError&) {
             throw;  // the database's failure, reported as such
+        } catch (const std::overflow_error&) {
+            throw EAssetError("資産の金額が大きすぎるため、減価償却費を計算できません。",
+                              AssetNameOf(rec));
         } catch (const std::exception& error) {
             // An amount out of range, a text that is not code page 932: the
             // user needs to know which asset to look at.
@@ -216,8 +220,14 @@ void TKojinKessansyoIO::BuildGenkaRows(const TGenkaSyokyakuRecHandler* onAsset) 
             ++m_notYetAcquired;
         } else if (result.GSHOUHOU == kSmallAssetMethod) {
             if (result.InPeriod) {
-                costs += row.SYUTOKIN;
-                businessAmounts += row.BusinessAmount;
+                try {
+                    costs += row.SYUTOKIN;
+                    businessAmounts += row.BusinessAmount;
+                } catch (const std::overflow_error&) {
+                    throw EAssetError(
+                        "少額減価償却資産の合計が大きすぎるため、減価償却費を計算できません。",
+                        row.MEISYOU);
+                }
                 m_smallAssetList.push_back(std::move(row));
             }
         } else {

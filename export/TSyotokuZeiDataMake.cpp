@@ -1,6 +1,9 @@
 #include "export/TSyotokuZeiDataMake.h"
 
+#include <stdexcept>
 #include <string>
+
+#include "export/EDataExportError.h"
 
 namespace rendo {
 
@@ -9,6 +12,20 @@ namespace {
 // A row of this method is a small-amount asset, or the reader's own total of
 // them when it had to condense the statement: the export makes its own.
 constexpr int kSmallAmountMethod = 5;
+// The item that stands for every small-amount asset.
+constexpr const char* kSmallAssetsName = "少額減価償却資産";
+
+// An amount of one asset (or of the small assets together) beyond what the
+// file's sums can hold names the asset, so that the operator can look at it.
+template <class Step>
+auto forAsset(const std::string& name, Step&& step) {
+    try {
+        return step();
+    } catch (const std::overflow_error&) {
+        throw EDataExportError("資産の金額が大きすぎるため、中間ファイルを作成できません。",
+                               "資産名:" + name, EDataExportError::kAssetIncomplete);
+    }
+}
 
 }  // namespace
 
@@ -25,7 +42,7 @@ std::vector<std::string> TSyotokuZeiDataMake::OutOfDateAssets(
     const TGenkaSyokyakuRecArray& assetList) {
     std::vector<std::string> names;
     for (const TGenkaSyokyakuRec& asset : assetList) {
-        if (IsOutOfDate(asset)) {
+        if (forAsset(asset.MEISYOU, [&] { return IsOutOfDate(asset); })) {
             names.push_back(asset.MEISYOU);
         }
     }
@@ -50,11 +67,14 @@ void TSyotokuZeiDataMake::BuildItems(const TGenkaSyokyakuRecArray& assetList,
     Items.reserve(static_cast<std::size_t>(CountItems(assetList, smallAssetList)));
     for (const TGenkaSyokyakuRec& asset : assetList) {
         if (asset.GSHOUHOU != kSmallAmountMethod) {
-            Items.push_back(TST14_G_ITEM2::FromAsset(asset, HasuuMode));
+            Items.push_back(forAsset(asset.MEISYOU,
+                                     [&] { return TST14_G_ITEM2::FromAsset(asset, HasuuMode); }));
         }
     }
     if (!smallAssetList.empty()) {
-        Items.push_back(TST14_G_ITEM2::SmallAssetSummary(smallAssetList, PeriodFrom, HasuuMode));
+        Items.push_back(forAsset(kSmallAssetsName, [&] {
+            return TST14_G_ITEM2::SmallAssetSummary(smallAssetList, PeriodFrom, HasuuMode);
+        }));
     }
 }
 
@@ -77,9 +97,12 @@ void TSyotokuZeiDataMake::StreamItems(TXmlSaveDoc& doc) {
     MonthsPastDisposalNames.clear();
     Reader->Run(0, [&](const TGenkaSyokyakuRec& asset) {
         if (asset.GSHOUHOU != kSmallAmountMethod) {
-            WriteItem(doc, data, TST14_G_ITEM2::FromAsset(asset, HasuuMode), ++count);
+            WriteItem(
+                doc, data,
+                forAsset(asset.MEISYOU, [&] { return TST14_G_ITEM2::FromAsset(asset, HasuuMode); }),
+                ++count);
         }
-        if (IsOutOfDate(asset)) {
+        if (forAsset(asset.MEISYOU, [&] { return IsOutOfDate(asset); })) {
             OutOfDateNames.push_back(asset.MEISYOU);
         }
         if (asset.MonthsPastDisposal) {
@@ -89,7 +112,12 @@ void TSyotokuZeiDataMake::StreamItems(TXmlSaveDoc& doc) {
     const TGenkaSyokyakuRecArray& smallAssetList = Reader->SmallAssetList();
     if (!smallAssetList.empty()) {
         WriteItem(doc, data,
-                  TST14_G_ITEM2::SmallAssetSummary(smallAssetList, PeriodFrom, HasuuMode), ++count);
+                  forAsset(kSmallAssetsName,
+                           [&] {
+                               return TST14_G_ITEM2::SmallAssetSummary(smallAssetList, PeriodFrom,
+                                                                       HasuuMode);
+                           }),
+                  ++count);
     }
 }
 

@@ -46,6 +46,7 @@
 #include "tests/app/ExportRun.h"
 #include "tests/app/TestInstallation.h"
 #include "tests/support/FirebirdFixtures.h"
+#include "tests/support/TcpRelay.h"
 #include "tests/support/TempDir.h"
 #include "tools/TSampleCatalogue.h"
 
@@ -1141,6 +1142,43 @@ TEST_F(CommandLineExport, ThePathOfTheFileIsStoredOnlyWhenTheSettingsCanHoldItAs
     EXPECT_EQ(platform::IniFile(settings).readString("SYOTOKUZEI_G", "EXPORTFILE"), lastBefore);
 }
 
+// Costs at the edge of what the ledger's columns hold (NUMERIC(18,4),
+// 922,337,203,685,477 yen): two small-amount assets of the year cannot be
+// added up. The export says so in Japanese, naming the asset whose cost
+// would not fit, and writes nothing, instead of an English word of the
+// arithmetic (or a sum wrapped round into a negative figure).
+TEST_F(CommandLineExport, SmallAssetsBeyondWhatTheSumCanHoldNameTheAsset) {
+    const std::string database = m_installation.DatasetDatabase(1);
+    const std::string kept = m_dir.file("kept.fdb");
+    std::filesystem::copy_file(database, kept);
+    struct Restore {
+        const std::string& from;
+        const std::string& to;
+        ~Restore() {
+            std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+        }
+    } restore{kept, database};
+    const std::string two = "(SELECT FIRST 2 REC FROM KS_SISAN ORDER BY REC)";
+    test::runSql(database,
+                 "UPDATE KS_SISAN SET GSHOUHOU=5, SYUTOKIN=922337203685477, "
+                 "SYUTODATE='2024-06-01' WHERE REC IN " +
+                     two);
+    const std::string first = test::querySql(
+        database, "SELECT MEISYOU FROM KS_SISAN WHERE REC=(SELECT MIN(REC) FROM KS_SISAN)");
+    const std::string second = test::querySql(
+        database, "SELECT MEISYOU FROM KS_SISAN WHERE REC=(SELECT MAX(REC) FROM " + two + " T)");
+    const std::string file = m_dir.file("huge.xml");
+    const ProgramResult result = exportData("1", file);
+    EXPECT_EQ(result.exitCode, TCommandLineExport::kFailed);
+    const std::string said =
+        "少額減価償却資産の合計が大きすぎるため、減価償却費を計算できません。\n資産名:";
+    EXPECT_EQ(result.err.rfind(said, 0), 0u) << result.err;
+    EXPECT_TRUE(result.err == said + first + "\n\n中間ファイルの作成に失敗しました。\n" ||
+                result.err == said + second + "\n\n中間ファイルの作成に失敗しました。\n")
+        << result.err;
+    EXPECT_FALSE(platform::fileExists(file));
+}
+
 TEST_F(CommandLineExport, ARefusedPathSaysWhyAndARefusedFolderIsNotMade) {
     const std::string tooLong =
         "指定された中間ファイルのパスまたはファイル名が長すぎるため、作成できません。\n";
@@ -1533,6 +1571,18 @@ TEST(CommandLineAdvice, WindowOnlyAdviceIsGivenInItsCommandLineForm) {
              "が正しいか確認して下さい。\n"
              "３）ファイアウォールが有効の場合は、このコンピュータからデータサーバーのポートへ"
              "接続できるか確認して下さい。\n"},
+        {"the end after a lost data server",
+         "データサーバー (dataserver/3059) との接続が切断されました。\n"
+         "何らかの原因でネットワークが物理的に切断されている か "
+         "Firebirdサービス(RDBMS)との通信が切断されました。\n\n"
+         "[OK]ボタンを押すとアプリケーションの終了処理に入ります。"
+         "（[OK]後、何回かメッセージが表示される場合があります）\n"
+         "アプリケーションが終了しましたら再起動して下さい。\n",
+         "データサーバー (dataserver/3059) との接続が切断されました。\n"
+         "何らかの原因でネットワークが物理的に切断されている か "
+         "Firebirdサービス(RDBMS)との通信が切断されました。\n\n"
+         "処理を中止します。\n"
+         "原因を取り除いてから、もう一度実行して下さい。\n"},
         {"a message with no window advice stays as it is",
          "コードまたはパスワードが違います。\n正しいコードまたはパスワードを入力して下さい。",
          "コードまたはパスワードが違います。\n正しいコードまたはパスワードを入力して下さい。"},
@@ -1617,6 +1667,69 @@ TEST(CommandLineExportServer, EightExportsOfOneOperatorAtOnceAllLogOnAndWriteThe
     }
     EXPECT_EQ(test::querySql(installation.systemDatabase, "SELECT COUNT(*) FROM LOGONUSERLIST"),
               "0");
+    std::error_code ignored;
+    std::filesystem::remove_all(serverRoot, ignored);
+}
+
+// The data server goes away while the command line works through it (its
+// program ended, its computer switched off): as the logon starts, in its
+// middle, when the dataset is opened, or between two datasets of --all. The
+// run ends "not completed", says that the connection to the data server was
+// lost and which server, once, in its own words: no advice to press [OK], no
+// "(iniファイル)", no database English, no run over every dataset that
+// reports each as not qualifying.
+TEST(CommandLineExportServer, ALostDataServerIsNamedOnceAndTheRunFails) {
+    const auto server = test::testServer();
+    ASSERT_TRUE(server) << "RENDO_TEST_SERVER_STATE is not set: run through ctest";
+    const int serverPort = std::stoi(server->address.substr(server->address.find('/') + 1));
+    const std::string serverRoot =
+        joinPath(server->dataFolder, "lost-" + std::to_string(::getpid()));
+    const TempDir local;
+    const TestInstallation installation =
+        TestInstallation::Build(local.path(), server->address, joinPath(serverRoot, "data"));
+    const std::vector<std::string> one{"--data-no", "1", "--output", local.file("x.xml")};
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        int lostAtConnection;  // the logon makes 2, then one for each dataset
+        bool named;            // the message names the lost connection
+    } const cases[] = {
+        {"as the logon starts", one, 1, false},
+        {"in the middle of the logon", one, 2, true},
+        {"when the dataset is opened", one, 3, true},
+        {"between two datasets of --all", {"--all", "--output-dir", local.file("all")}, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A server of its own for each case, reached through a relay that
+        // can take it away; the environment file names the relay.
+        test::TcpRelay relay(serverPort);
+        const std::string address = "127.0.0.1/" + std::to_string(relay.port());
+        platform::IniFile(joinPath(installation.dataDir, "hmzaimu.ini"))
+            .writeString("SERVER", "HOSTNAME", address);
+        relay.loseServerAtConnection(c.lostAtConnection);
+        ExportRun run(local, installation);
+        std::vector<std::string> arguments{"--export", "--client", "--operator", kOperator};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const ProgramResult result =
+            run(arguments, kOperatorPassword, [](pid_t pid) { test::endAfter(pid, 300); });
+        EXPECT_EQ(result.exitCode, TCommandLineExport::kFailed) << result.out << result.err;
+        for (const char* wrong : {"[OK]", "(iniファイル)", "[詳細情報]", "[例外内容]",
+                                  "IBXエラーコード", "  対象外  "}) {
+            EXPECT_EQ(result.err.find(wrong), std::string::npos) << wrong << "\n" << result.err;
+            EXPECT_EQ(result.out.find(wrong), std::string::npos) << wrong << "\n" << result.out;
+        }
+        const std::string lost = "データサーバー (" + address + ") との接続が切断されました。\n";
+        if (c.named) {
+            EXPECT_EQ(result.err.rfind(lost, 0), 0u) << "said first\n" << result.err;
+            EXPECT_EQ(result.err.find(lost, 1), std::string::npos) << "said once\n" << result.err;
+        } else {
+            EXPECT_NE(result.err.find("データサーバーが起動しているか確認して下さい"),
+                      std::string::npos)
+                << result.err;
+        }
+        EXPECT_FALSE(platform::fileExists(local.file("x.xml")));
+    }
     std::error_code ignored;
     std::filesystem::remove_all(serverRoot, ignored);
 }

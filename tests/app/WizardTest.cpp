@@ -56,6 +56,7 @@
 #include "tests/app/WizardRoad.h"
 #include "tests/support/FirebirdFixtures.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/TcpRelay.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WidgetTestSupport.h"
 #include "tools/TSampleCatalogue.h"
@@ -1049,4 +1050,77 @@ TEST_F(WizardSampleServer, TheSampleIndividualIsChosenInTheDataSelectionDialog) 
     ExpectTheSampleIndividualTaken(platform::joinPath(s_folder->path(), "data/0001"));
 }
 
+// The data server goes away while the operator chooses in the data selection
+// dialog (its computer switched off, its cable pulled): the wizard says that
+// the connection to the data server was lost, naming the server, and ends as
+// it says, result "not completed". It never blames the folder ("no financial
+// data here"), never shows the database's English, and never stays open.
+class WizardSampleServerLost : public Wizard {
+protected:
+    WizardSampleServerLost() : Wizard(install()) {}
+    ~WizardSampleServerLost() override {
+        s_installation.reset();
+        s_folder.reset();
+        s_local.reset();
+        s_relay.reset();
+    }
+    static const test::TestInstallation& install() {
+        const auto found = test::testServer();
+        if (!found) {
+            throw std::runtime_error("RENDO_TEST_SERVER_STATE is not set: run through ctest");
+        }
+        const std::string port = found->address.substr(found->address.find('/') + 1);
+        s_relay.emplace(std::stoi(port));
+        s_local.emplace();
+        s_folder.emplace(*found, "wizard-lost");
+        s_installation = test::TestInstallation::BuildSample(
+            s_local->path(), "127.0.0.1/" + std::to_string(s_relay->port()),
+            platform::joinPath(s_folder->path(), "data"));
+        return *s_installation;
+    }
+
+    static inline std::optional<test::TcpRelay> s_relay;
+    static inline std::optional<test::TempDir> s_local;
+    static inline std::optional<test::TestServerFolder> s_folder;
+    static inline std::optional<test::TestInstallation> s_installation;
+};
+
+TEST_F(WizardSampleServerLost, TheWizardSaysTheConnectionWasLostAndEnds) {
+    const std::string server = "127.0.0.1/" + std::to_string(s_relay->port());
+    logOnWhenAsked("12", "tanto", true);
+    whenWizardShown([&](TForm1* form) {
+        form->findChild<QPushButton*>("Button2")->click();  // page1 -> page2
+        test::onNextModal([&](QWidget* window) {
+            auto* box = qobject_cast<TDataSentakuBox*>(window);
+            ASSERT_NE(box, nullptr);
+            const auto& rows = box->Model()->Rows();
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                if (rows[i].REC == TSampleCatalogue::kGeneral) {
+                    box->PerfectGrid1->setCurrentIndex(box->Model()->index(int(i), 2));
+                }
+            }
+            m_messages.clear();
+            s_relay->loseServer();
+            box->F12->click();
+        });
+        form->findChild<QPushButton*>("btnDataSentaku")->click();
+    });
+    EXPECT_EQ(TWizardApplication::Run({}, kProgram), TForm1::kNotCompleted)
+        << "ended as the message says";
+    const std::vector<std::string> texts = m_messages.texts();
+    ASSERT_FALSE(texts.empty());
+    for (const std::string& text : texts) {
+        EXPECT_EQ(text.find("財務データがありません"), std::string::npos) << text;
+        EXPECT_EQ(text.find("[詳細情報]"), std::string::npos) << "no English details: " << text;
+    }
+    EXPECT_NE(texts.front().find("データサーバー (" + server + ") との接続が切断されました。"),
+              std::string::npos)
+        << texts.front();
+    EXPECT_EQ(texts.size(), 1u) << "one message, then the end";
+
+    // The message as the operator sees it.
+    test::onNextModal(
+        [](QWidget* box) { test::saveScreenshot(box, QStringLiteral("wizard-server-lost")); });
+    TMessageBox2::Present(m_messages.shown().front());
+}
 }  // namespace

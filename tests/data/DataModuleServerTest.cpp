@@ -25,7 +25,7 @@
 #include "platform/Paths.h"
 #include "platform/StringUtil.h"
 #include "tests/data/DataModuleFixture.h"
-#include "tests/data/TcpRelay.h"
+#include "tests/support/TcpRelay.h"
 
 using namespace rendo;
 using platform::frameworkSettings;

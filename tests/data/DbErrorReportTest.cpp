@@ -39,7 +39,9 @@ const std::string kRestartNotice =
     "（[OK]後、何回かメッセージが表示される場合があります）\n"
     "アプリケーションが終了しましたら再起動して下さい。\n";
 const std::string kStandAloneNotice = "\n※注意 共有サーバーのデータ利用時は自動保管されません。\n";
+// The server named first (the fixture's client/server settings).
 const std::string kNetworkMessage =
+    "データサーバー (dbserver) との接続が切断されました。\n"
     "何らかの原因でネットワークが物理的に切断されている か "
     "Firebirdサービス(RDBMS)との通信が切断されました。" +
     kRestartNotice;

@@ -68,6 +68,25 @@ TEST(Money, ProductsRoundToTenThousandthsTiesToEven) {
                  std::overflow_error);
 }
 
+// The ledger's NUMERIC(18,4) holds amounts up to 922,337,203,685,477.5807
+// yen: a cost near that limit added to anything must fail, never wrap round
+// into a negative figure that the file would carry.
+TEST(Money, SumsAndDifferencesBeyondTheRangeThrowInsteadOfWrapping) {
+    const Money top = Money::fromTenThousandths(std::numeric_limits<std::int64_t>::max());
+    const Money bottom = Money::fromTenThousandths(std::numeric_limits<std::int64_t>::min());
+    const Money cost = Money::fromYen(922337203685477);
+    const Money oneYen = Money::fromYen(1);
+    EXPECT_THROW(cost + oneYen, std::overflow_error);
+    EXPECT_THROW(top + Money::fromTenThousandths(1), std::overflow_error);
+    EXPECT_THROW(bottom - Money::fromTenThousandths(1), std::overflow_error);
+    EXPECT_THROW(-bottom, std::overflow_error);
+    Money total = cost;
+    EXPECT_THROW(total += oneYen, std::overflow_error);
+    EXPECT_EQ(total, cost) << "a failed sum leaves the total as it was";
+    total -= oneYen;
+    EXPECT_EQ(total + oneYen, cost) << "within the range, exact";
+}
+
 TEST(RoundDigits, RoundsRatesWithAMillionthTolerance) {
     struct Row {
         const char* source;

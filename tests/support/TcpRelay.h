@@ -20,6 +20,19 @@ public:
     int port() const { return m_port; }
     // Cuts every connection relayed so far; later ones are relayed again.
     void cutConnections();
+    // The connections taken so far (each attach of a client is one).
+    int connections() const { return m_accepted; }
+    // The server goes away (its program ended, its computer switched off)
+    // when the client opens connection number `connection` (counted as
+    // connections() counts): every connection relayed so far is cut, and
+    // that one and every later one is reset. For good: a relay serves one
+    // server's life.
+    void loseServerAtConnection(int connection) { m_lostFrom = connection; }
+    // The same at once.
+    void loseServer() {
+        m_lostFrom = m_accepted + 1;
+        cutConnections();
+    }
 
 private:
     void acceptLoop();
@@ -29,6 +42,8 @@ private:
     int m_listener = -1;
     int m_port = 0;
     std::atomic<bool> m_stopping{false};
+    std::atomic<int> m_accepted{0};
+    std::atomic<int> m_lostFrom{0};
     std::mutex m_mutex;
     std::vector<int> m_sockets;
     std::vector<std::thread> m_threads;

@@ -1,4 +1,4 @@
-#include "tests/data/TcpRelay.h"
+#include "tests/support/TcpRelay.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <stdexcept>
 
 namespace rendo::test {
@@ -57,7 +58,6 @@ TcpRelay::TcpRelay(int serverPort) : m_serverPort(serverPort) {
 
 TcpRelay::~TcpRelay() {
     m_stopping = true;
-    ::shutdown(m_listener, SHUT_RDWR);
     m_acceptor.join();
     cutConnections();
     for (std::thread& thread : m_threads) {
@@ -77,11 +77,36 @@ void TcpRelay::cutConnections() {
 }
 
 void TcpRelay::acceptLoop() {
+    bool lost = false;
     while (!m_stopping) {
+        // Waits for a connection without taking it, so that a server lost by
+        // then refuses it, as a server that is gone does.
+        pollfd pending{m_listener, POLLIN, 0};
+        const int ready = ::poll(&pending, 1, 100);
+        if (!lost && m_lostFrom > 0 && m_accepted + 1 >= m_lostFrom) {
+            lost = true;
+            cutConnections();
+        }
+        if (ready <= 0 || !(pending.revents & POLLIN)) {
+            if (ready < 0 && errno != EINTR) {
+                return;
+            }
+            continue;
+        }
         const int client = ::accept(m_listener, nullptr, nullptr);
         if (client < 0) {
             return;
         }
+        if (lost) {
+            // Reset at once, as a port without a server answers. The port
+            // stays the relay's, so that no other program takes its number
+            // while a client still tries it.
+            const linger reset{1, 0};
+            ::setsockopt(client, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            ::close(client);
+            continue;
+        }
+        ++m_accepted;
         const int server = ::socket(AF_INET, SOCK_STREAM, 0);
         const sockaddr_in address = loopback(m_serverPort);
         if (server < 0 ||
