@@ -307,7 +307,11 @@ CREATE FUNCTION RENDO_PASSWORD_HASH (
 RETURNS VARCHAR(128) CHARACTER SET OCTETS
 EXTERNAL NAME 'rendo_udr!password_hash' ENGINE UDR;
 
-/* File operations inside the installation's data folders on the server.
+/* The three routines below answer only an attachment that holds a logon
+   record (LOGONUSERLIST.ATTACHMENTID, written by LOGONUSERTEST): any other
+   caller gets the engine's "no permission" error (335544352).
+
+   File operations inside the installation's data folders on the server.
    MODE is the operation's name: 'FEXIST', 'FCOPY' (FILEPATH1 to FILEPATH2),
    'FDEL'. WBOOL 1: done (or, for FEXIST, the file exists); 2: refused, the
    file (to copy, replace or delete) is a database that an attachment holds

@@ -144,9 +144,10 @@ int copyFile(const AdmittedPath& from, const AdmittedPath& to) {
     if (!out.valid()) {
         return kNotDone;
     }
-    // The copy of a dataset must be readable by the database server's group,
-    // as the original is: a copy it cannot share is a failed copy.
-    bool ok = copyContent(in.get(), out.get()) && ::fchmod(out.get(), 0660) == 0 &&
+    // The copy has the original's permissions, so a dataset that its
+    // server's group may read stays so; never more than the owner's and the
+    // group's reading and writing, whatever the original had.
+    bool ok = copyContent(in.get(), out.get()) && ::fchmod(out.get(), source.st_mode & 0660) == 0 &&
               ::fsync(out.get()) == 0;
     ok =
         ok && ::renameat(to.folder.get(), temporary.c_str(), to.folder.get(), to.name.c_str()) == 0;

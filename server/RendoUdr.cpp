@@ -4,6 +4,7 @@
 
 #define FB_UDR_STATUS_TYPE ::Firebird::ThrowStatusWrapper
 #include <firebird/UdrCppEngine.h>
+#include <iberror.h>
 
 #include <string>
 #include <string_view>
@@ -37,6 +38,61 @@ rendo::server::DataFolderGuard dataFolders(::Firebird::IMaster* master) {
         }
     }
     return rendo::server::DataFolderGuard::fromConfiguration(root);
+}
+
+// An interface the engine handed out, released with its owner.
+template <typename T>
+class Held {
+public:
+    explicit Held(T* held) : m_held(held) {}
+    ~Held() {
+        if (m_held) {
+            m_held->release();
+        }
+    }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    T* operator->() const { return m_held; }
+    T* get() const { return m_held; }
+
+private:
+    T* m_held;
+};
+
+FB_MESSAGE(LogonCount, ::Firebird::ThrowStatusWrapper, (FB_BIGINT, logons));
+
+// The file routines answer only the program of an operator who has logged
+// on: the logon procedure records the attachment that logged on, and a
+// reconnected program claims its record again. Any other attachment with the
+// database account (a tool, a script) is refused with the engine's "no
+// permission" error, before any path is looked at.
+void requireLogon(::Firebird::ThrowStatusWrapper* status, ::Firebird::IExternalContext* context,
+                  const char* routine) {
+    LogonCount count(status, context->getMaster());
+    const Held<::Firebird::IAttachment> attachment(context->getAttachment(status));
+    const Held<::Firebird::ITransaction> transaction(context->getTransaction(status));
+    attachment->execute(
+        status, transaction.get(), 0,
+        "SELECT COUNT(*) FROM LOGONUSERLIST WHERE ATTACHMENTID = CURRENT_CONNECTION",
+        SQL_DIALECT_V6, nullptr, nullptr, count.getMetadata(), count.getData());
+    if (!count->logonsNull && count->logons > 0) {
+        return;
+    }
+    const ISC_STATUS refusal[] = {
+        isc_arg_gds,
+        isc_no_priv,
+        isc_arg_string,
+        reinterpret_cast<ISC_STATUS>("EXECUTE"),
+        isc_arg_string,
+        reinterpret_cast<ISC_STATUS>("PROCEDURE"),
+        isc_arg_string,
+        reinterpret_cast<ISC_STATUS>(routine),
+        isc_arg_gds,
+        isc_random,
+        isc_arg_string,
+        reinterpret_cast<ISC_STATUS>("no operator has logged on through this attachment"),
+        isc_arg_end};
+    throw ::Firebird::FbException(status, refusal);
 }
 
 }  // namespace
@@ -80,6 +136,7 @@ FB_UDR_MESSAGE(InMessage,
 FB_UDR_MESSAGE(OutMessage, (FB_INTEGER, wbool));
 
 FB_UDR_EXECUTE_PROCEDURE {
+    requireLogon(status, context, "FILEOPERATION");
     out->wboolNull = FB_FALSE;
     out->wbool = rendo::server::fileOperation(
         dataFolders(context->getMaster()), text(in->mode, in->modeNull),
@@ -102,6 +159,7 @@ FB_UDR_MESSAGE(InMessage, (FB_INTL_VARCHAR(40, 4), mode)(FB_INTL_VARCHAR(4000, 1
 FB_UDR_MESSAGE(OutMessage, (FB_INTEGER, wbool));
 
 FB_UDR_EXECUTE_PROCEDURE {
+    requireLogon(status, context, "DIRECTORYTEST");
     out->wboolNull = FB_FALSE;
     out->wbool = rendo::server::directoryTest(dataFolders(context->getMaster()),
                                               text(in->mode, in->modeNull),
@@ -124,6 +182,7 @@ FB_UDR_MESSAGE(InMessage, (FB_INTL_VARCHAR(4000, 1), longname));
 FB_UDR_MESSAGE(OutMessage, (FB_INTL_VARCHAR(4000, 1), shortname));
 
 FB_UDR_EXECUTE_PROCEDURE {
+    requireLogon(status, context, "LONGTOSHORTFILENAME");
     out->shortnameNull = FB_TRUE;
     if (!in->longnameNull) {
         out->shortnameNull =

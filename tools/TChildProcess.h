@@ -29,6 +29,7 @@ public:
     void setEnvironment(const std::string& name, const std::string& value);
     void removeEnvironment(const std::string& name);
     // "/dev/null" unless set.
+    void setStandardInput(std::string path) { m_stdin = std::move(path); }
     void setStandardOutput(std::string path) { m_stdout = std::move(path); }
     void setStandardError(std::string path) { m_stderr = std::move(path); }
 
@@ -45,6 +46,7 @@ private:
     std::string m_program;
     std::vector<std::string> m_arguments;
     std::map<std::string, std::optional<std::string>> m_environment;
+    std::string m_stdin = "/dev/null";
     std::string m_stdout = "/dev/null";
     std::string m_stderr = "/dev/null";
     std::function<void(pid_t)> m_whileRunning;

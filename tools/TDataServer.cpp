@@ -21,6 +21,10 @@
 #include <stdexcept>
 #include <thread>
 
+#include "db/Database.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+#include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/StringUtil.h"
 
@@ -74,6 +78,36 @@ std::optional<std::string> confValue(const std::string& conf, std::string_view n
 bool alive(int pid) {
     return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
 }
+
+struct TAccount {
+    std::string user;
+    std::string password;
+};
+
+// The database account recorded in a root's account.ini, if it can be read.
+std::optional<TAccount> accountOf(const std::string& root) {
+    const std::string file = platform::joinPath(root, "account.ini");
+    if (::access(file.c_str(), R_OK) != 0) {
+        return std::nullopt;
+    }
+    const platform::IniFile ini(file);
+    TAccount account{ini.readString("Database", "User"), ini.readString("Database", "Password")};
+    if (account.user.empty() || account.password.empty()) {
+        return std::nullopt;
+    }
+    return account;
+}
+
+// Text made only of the characters given: the account's name and password
+// are written into the statement that changes them (the engine takes no
+// parameters there).
+bool madeOf(const std::string& text, std::string_view allowed) {
+    return !text.empty() && text.find_first_not_of(allowed) == std::string::npos;
+}
+
+constexpr std::string_view kLowerAndDigits = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::string_view kUserCharacters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
 
 }  // namespace
 
@@ -225,13 +259,11 @@ TDataServer::TState TDataServer::State() const {
     return RunningPid() ? TState::Running : TState::Stopped;
 }
 
-// The private root's files with this server's settings. The server routines
-// and the message file stay where they are; the character sets are looked up
-// in the root the server runs with, so they are copied (a link to the folder
-// is not followed there). The security database is written by a running
-// server, so each server has its own copy, made once: an account changed on
-// this server keeps its password until the copy is removed.
-void TDataServer::writeInstanceRoot() const {
+// The security database is written by a running server, so each server has
+// its own copy, made once: an account changed on this server keeps its
+// password until the copy is removed. The account file records the password
+// of that copy, so a fresh copy (with the shipped password) goes without it.
+std::string TDataServer::ownSecurityDatabase() const {
     const std::string& root = m_settings.firebirdRoot;
     const std::string security = platform::joinPath(root, "security3.fdb");
     if (!platform::fileExists(security)) {
@@ -242,9 +274,21 @@ void TDataServer::writeInstanceRoot() const {
     fs::create_directories(instance);
     const std::string ownSecurity = platform::joinPath(instance, "security3.fdb");
     if (!platform::fileExists(ownSecurity)) {
+        fs::remove(platform::joinPath(instance, "account.ini"));
         fs::copy_file(security, ownSecurity);
         fs::permissions(ownSecurity, fs::perms::owner_read | fs::perms::owner_write);
     }
+    return ownSecurity;
+}
+
+// The private root's files with this server's settings. The server routines
+// and the message file stay where they are; the character sets are looked up
+// in the root the server runs with, so they are copied (a link to the folder
+// is not followed there).
+void TDataServer::writeInstanceRoot(bool confined) const {
+    const std::string& root = m_settings.firebirdRoot;
+    const std::string instance = instanceRoot();
+    const std::string ownSecurity = ownSecurityDatabase();
     std::istringstream conf(readWhole(platform::joinPath(root, "firebird.conf")));
     std::string text;
     std::string line;
@@ -268,8 +312,10 @@ void TDataServer::writeInstanceRoot() const {
     // (a name elsewhere is refused before any file is opened). It resolves
     // links itself before it compares, so a link under a data folder that
     // leads out is refused too; the folders are given resolved for that
-    // reason. The security database is reached by its alias.
-    text += "DatabaseAccess = Restrict " + platform::join(confinedRoots(), ";") + "\n";
+    // reason. The security database is reached by its alias (and by nothing
+    // else while the account is being changed, unconfined).
+    text += confined ? "DatabaseAccess = Restrict " + platform::join(confinedRoots(), ";") + "\n"
+                     : std::string("DatabaseAccess = None\n");
     writeWhole(platform::joinPath(instance, "firebird.conf"), text);
     writeWhole(platform::joinPath(instance, "databases.conf"),
                "security.db = " + ownSecurity + "\n{\n\tRemoteAccess = false\n}\n");
@@ -291,6 +337,77 @@ std::vector<std::string> TDataServer::confinedRoots() const {
     return roots;
 }
 
+bool TDataServer::IsLoopback(const std::string& address) {
+    in_addr parsed{};
+    return ::inet_pton(AF_INET, address.c_str(), &parsed) == 1 &&
+           (ntohl(parsed.s_addr) >> 24) == 127;
+}
+
+bool TDataServer::UsesShippedPassword() const {
+    if (!platform::fileExists(platform::joinPath(instanceRoot(), "security3.fdb"))) {
+        return true;  // the first start copies the shipped security database
+    }
+    const std::optional<TAccount> shipped = accountOf(m_settings.firebirdRoot);
+    const std::optional<TAccount> own = accountOf(instanceRoot());
+    return !own || (shipped && own->password == shipped->password);
+}
+
+void TDataServer::SetPassword(const std::string& password) const {
+    const std::optional<TAccount> shipped = accountOf(m_settings.firebirdRoot);
+    if (!shipped || !madeOf(shipped->user, kUserCharacters)) {
+        throw std::runtime_error("no database account can be read in " +
+                                 platform::joinPath(m_settings.firebirdRoot, "account.ini"));
+    }
+    // The clients' settings hold the password in lower case.
+    if (password.size() < 10 || password.size() > 31 || !madeOf(password, kLowerAndDigits)) {
+        throw std::runtime_error(
+            "パスワードは英小文字と数字で10文字以上31文字以内にしてください。\n"
+            "the password must be 10 to 31 lower-case letters and digits");
+    }
+    if (password == shipped->password) {
+        throw std::runtime_error(
+            "出荷時のパスワードは使えません。\nthat is the password every installation ships");
+    }
+    if (const std::optional<int> pid = RunningPid()) {
+        throw std::runtime_error("the server of this state folder is running (pid " +
+                                 std::to_string(*pid) +
+                                 "): stop it first (the service: systemctl stop "
+                                 "soranis-rendo-server)");
+    }
+    struct stat state {};
+    if (::stat(m_settings.stateDir.c_str(), &state) == 0 && state.st_uid != ::geteuid()) {
+        throw std::runtime_error("run this as the owner of " + m_settings.stateDir +
+                                 " (the service: runuser -u soranis-rendo -- rendo-server "
+                                 "set-password --state " +
+                                 m_settings.stateDir + ")");
+    }
+    fs::create_directories(platform::joinPath(m_settings.stateDir, "lock"));
+    writeInstanceRoot(false);
+    // The engine of this process, with the server's own root and lock folder
+    // (the server is stopped, and both belong to this user); it trusts the
+    // operating-system user, so the administrator needs no password.
+    ::setenv("FIREBIRD", instanceRoot().c_str(), 1);
+    ::setenv("FIREBIRD_LOCK", platform::joinPath(m_settings.stateDir, "lock").c_str(), 1);
+    db::Database security;
+    security.setName("security.db");
+    security.params() = {"user_name=SYSDBA"};
+    security.connect();
+    db::Transaction transaction(security);
+    transaction.start();
+    db::Query query(security, transaction);
+    query.setParamCheck(false);
+    query.setSql("ALTER USER " + shipped->user + " PASSWORD '" + password + "' USING PLUGIN Srp");
+    query.execute();
+    transaction.commit();
+    security.disconnect();
+    platform::IniFile account(platform::joinPath(instanceRoot(), "account.ini"));
+    account.setCreateMode(0600);
+    account.update([&] {
+        account.writeString("Database", "User", shipped->user);
+        account.writeString("Database", "Password", password);
+    });
+}
+
 void TDataServer::prepare() const {
     if (m_settings.port <= 0) {
         throw std::runtime_error("no port for the data server");
@@ -299,10 +416,33 @@ void TDataServer::prepare() const {
     if (::inet_pton(AF_INET, m_settings.listenAddress.c_str(), &address) != 1) {
         throw std::runtime_error("not an IPv4 address to listen on: " + m_settings.listenAddress);
     }
+    // Every installation ships the same account; beyond this computer it
+    // would open every dataset to whoever has a copy of the program.
+    if (!IsLoopback(m_settings.listenAddress) && UsesShippedPassword()) {
+        throw std::runtime_error(
+            "データベースのアカウントのパスワードが出荷時のままのため、" +
+            m_settings.listenAddress +
+            " では待ち受けません。\n"
+            "rendo-server set-password で新しいパスワードを設定してください"
+            "(127.0.0.1 ではこのまま使えます)。\n"
+            "the database account still has the password every installation ships: the "
+            "server listens on " +
+            m_settings.listenAddress +
+            " only after `rendo-server set-password` has set a new one (127.0.0.1 works as it "
+            "is)");
+    }
     if (::access(m_settings.serverProgram.c_str(), X_OK) != 0) {
         throw std::runtime_error("no Firebird server program at " + m_settings.serverProgram +
                                  " (Debian package firebird3.0-server)");
     }
+    if (PortOpen(m_settings.port, m_settings.listenAddress)) {
+        throw std::runtime_error("port " + std::to_string(m_settings.port) + " on " +
+                                 m_settings.listenAddress + " is already in use");
+    }
+    prepareFolders();
+}
+
+void TDataServer::prepareFolders() const {
     if (m_settings.dataRoots.empty()) {
         throw std::runtime_error("no data folder for the data server");
     }
@@ -316,13 +456,9 @@ void TDataServer::prepare() const {
             throw std::runtime_error("a data folder's path may not contain ';': " + folder);
         }
     }
-    if (PortOpen(m_settings.port, m_settings.listenAddress)) {
-        throw std::runtime_error("port " + std::to_string(m_settings.port) + " on " +
-                                 m_settings.listenAddress + " is already in use");
-    }
     fs::create_directories(m_settings.stateDir);
     fs::create_directories(platform::joinPath(m_settings.stateDir, "lock"));
-    writeInstanceRoot();
+    writeInstanceRoot(true);
 }
 
 void TDataServer::setServerEnvironment() const {

@@ -61,6 +61,26 @@ public:
     // nullopt when the state folder holds no configuration.
     std::optional<TServed> Served() const;
 
+    // Whether the database account of this server still has the password
+    // that every installation ships (the one in the private root's
+    // account.ini): so until SetPassword has changed it in this server's own
+    // security database. Such a server listens on loopback only.
+    bool UsesShippedPassword() const;
+    // Gives the database account a new password in this server's own
+    // security database and records it in the server's account file
+    // (firebird/account.ini of the state folder), which UsesShippedPassword
+    // reads. The server must be stopped (the engine holds its security
+    // database), and the caller must own the state folder, so that none of
+    // its files ends up belonging to someone the server is not. The password
+    // is what the clients' settings can hold: lower-case letters and digits,
+    // 10 to 31 of them, not the shipped one. Throws std::runtime_error with
+    // the reason.
+    void SetPassword(const std::string& password) const;
+
+    // Whether an IPv4 address is one of this computer's loopback addresses
+    // (127.0.0.0/8).
+    static bool IsLoopback(const std::string& address);
+
     // The port written in a host name of the environment file ("host/3059"),
     // if any.
     static std::optional<int> PortOfHostName(std::string_view hostName);
@@ -77,11 +97,18 @@ private:
     bool isOwnServer(int pid) const;
     bool holdsLockHere(int pid) const;
     std::string instanceRoot() const;
-    void writeInstanceRoot() const;
+    // The server's own security database, copied from the private root when
+    // missing (its account file, which belongs to the copy, goes with it).
+    std::string ownSecurityDatabase() const;
+    // Confined: the engine reaches the data folders only; else nothing but
+    // the security database's alias (while the account is changed).
+    void writeInstanceRoot(bool confined) const;
     // The data folders, links resolved, as the engine compares them.
     std::vector<std::string> confinedRoots() const;
     // Checks the settings, makes the state folder and its configuration.
     void prepare() const;
+    // The data folders checked, the state folder and its configuration made.
+    void prepareFolders() const;
     // The server's environment, set in the process that becomes the server.
     void setServerEnvironment() const;
 

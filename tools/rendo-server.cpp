@@ -1,14 +1,16 @@
 // The data server of a client/server office, started, stopped and asked
 // about from the command line (and by the service manager):
 //
-//   rendo-server start|run|stop|status [--data-dir DIR] [--port N]
+//   rendo-server start|run|stop|status|set-password [--data-dir DIR] [--port N]
 //                [--listen ADDRESS] [--state DIR] [--data-root DIR]...
 //                [--server PROGRAM]
+#include <termios.h>
 #include <unistd.h>
 #include <cstdio>
 
 #include <cstdlib>
 #include <exception>
+#include <iostream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -30,7 +32,7 @@ namespace platform = rendo::platform;
 constexpr int kNotRunning = 3;  // as an init script's status says "stopped"
 
 const char* const kUsage =
-    "usage: rendo-server start|run|stop|status [options]\n"
+    "usage: rendo-server start|run|stop|status|set-password [options]\n"
     "\n"
     "Runs the data server of a client/server office: the Firebird server with\n"
     "this program's own Firebird root, on 127.0.0.1 unless told otherwise, its\n"
@@ -39,13 +41,16 @@ const char* const kUsage =
     "  start             start the server in the background and wait until it listens\n"
     "  run               run the server in the foreground (for a service manager)\n"
     "  stop, status      end the server of the state folder, or say whether it runs\n"
+    "  set-password      give the database account a new password on this server\n"
+    "                    (read from standard input; the server must be stopped).\n"
+    "                    A server listens beyond 127.0.0.1 only after this.\n"
     "\n"
     "  --data-dir DIR    the installation's data folder (default: the one the\n"
     "                    program uses, e.g. ~/.local/share/holmenzaimu)\n"
     "  --port N          TCP port (default: the port of [SERVER] HOSTNAME in the\n"
     "                    environment file, \"host/port\", else the root's port)\n"
     "  --listen ADDRESS  IPv4 address to listen on (default 127.0.0.1; 0.0.0.0 for\n"
-    "                    every address of this computer)\n"
+    "                    every address of this computer, after set-password)\n"
     "  --state DIR       PID, log, lock folder and configuration of this server\n"
     "                    (default: $XDG_STATE_HOME/soranis-rendo/server-PORT)\n"
     "  --data-root DIRS  folders the file routines may act in (repeatable, or\n"
@@ -74,6 +79,36 @@ std::string absolute(const std::string& path) {
     const std::string here = cwd ? cwd : "";
     std::free(cwd);
     return platform::joinPath(here, path);
+}
+
+// One line of standard input without its line end; typed twice, unseen,
+// when it is a terminal. The password never travels on the command line,
+// where every local user could read it.
+std::string readNewPassword() {
+    if (!::isatty(STDIN_FILENO)) {
+        std::string line;
+        std::getline(std::cin, line);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        return line;
+    }
+    termios saved{};
+    ::tcgetattr(STDIN_FILENO, &saved);
+    termios silent = saved;
+    silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+    std::string first, second;
+    std::fputs("新しいパスワード / new password: ", stderr);
+    std::getline(std::cin, first);
+    std::fputs("\nもう一度 / again: ", stderr);
+    std::getline(std::cin, second);
+    std::fputs("\n", stderr);
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    if (first != second) {
+        throw std::runtime_error("パスワードが一致しません。\nthe two passwords differ");
+    }
+    return first;
 }
 
 std::string defaultStateDir(int port) {
@@ -137,7 +172,7 @@ int main(int argc, char** argv) {
         }
     }
     if (options.command != "start" && options.command != "run" && options.command != "stop" &&
-        options.command != "status") {
+        options.command != "status" && options.command != "set-password") {
         return usage(options.command.empty() ? "no command"
                                              : "unknown command: " + options.command);
     }
@@ -180,6 +215,23 @@ int main(int argc, char** argv) {
         const TDataServer server(settings);
 
         const std::string where = settings.listenAddress + ":" + std::to_string(settings.port);
+        if (options.command == "set-password") {
+            server.SetPassword(readNewPassword());
+            std::printf(
+                "データベースのアカウントのパスワードを変更しました(状態フォルダ %s)。\n"
+                "各クライアントの設定も同じパスワードに変更してください: "
+                "プログラムと同じフォルダの\n"
+                "AppInfo.ini の [Database] Password= (パッケージでは "
+                "/etc/soranis-rendo/AppInfo.ini)、\n"
+                "環境ファイル %s.ini の [SERVER] に PASSWORD= があるときはそれも。\n"
+                "The database account's password is changed on the server of %s.\n"
+                "Change it on every client as well: [Database] Password= in AppInfo.ini beside\n"
+                "the program (/etc/soranis-rendo/AppInfo.ini from the package), and PASSWORD= in\n"
+                "[SERVER] of the environment file %s.ini where that names one.\n",
+                settings.stateDir.c_str(), info.AppName.c_str(), settings.stateDir.c_str(),
+                info.AppName.c_str());
+            return 0;
+        }
         // A running server is described as it was started (the address it
         // listens on and the folders it serves), whatever the options of the
         // command that asks say.

@@ -20,6 +20,9 @@ ProgramResult ChildProcess::run(const std::vector<std::string>& arguments,
     // The streams go to files, so that a program that writes much never
     // blocks on a pipe nobody reads yet.
     const TempDir streams;
+    if (!m_input.empty()) {
+        process.setStandardInput(streams.write("stdin", m_input));
+    }
     process.setStandardOutput(streams.file("stdout"));
     process.setStandardError(m_errorDevice.empty() ? streams.file("stderr") : m_errorDevice);
     ProgramResult result;

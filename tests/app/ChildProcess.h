@@ -18,7 +18,7 @@ struct ProgramResult {
 };
 
 // Runs a program of the build as a separate process, the way a script would:
-// without a shell, standard input empty, the test's environment with the
+// without a shell, standard input empty unless given, the test's environment with the
 // values set or removed here, and its two output streams captured whole.
 class ChildProcess {
 public:
@@ -28,6 +28,8 @@ public:
         m_environment[name] = value;
     }
     void removeEnvironment(const std::string& name) { m_environment[name] = std::nullopt; }
+    // What the program reads on its standard input (empty unless set).
+    void setStandardInput(std::string text) { m_input = std::move(text); }
     // Standard error goes to this device (a pseudo-terminal's other end)
     // instead of being captured; empty: captured again.
     void sendStandardErrorTo(std::string device) { m_errorDevice = std::move(device); }
@@ -40,6 +42,7 @@ public:
 
 private:
     std::string m_program;
+    std::string m_input;
     std::string m_errorDevice;
     std::map<std::string, std::optional<std::string>> m_environment;
 };

@@ -19,11 +19,14 @@
 #include <string>
 #include <thread>
 
+#include "db/Database.h"
+#include "db/FbError.h"
 #include "platform/IniFile.h"
 #include "platform/KnownFolders.h"
 #include "platform/Paths.h"
 #include "platform/StringUtil.h"
 #include "tests/app/ChildProcess.h"
+#include "tests/support/FirebirdFixtures.h"
 #include "tests/support/TempDir.h"
 #include "tools/TDataServer.h"
 
@@ -265,6 +268,89 @@ TEST(DataServerTool, AnAddressToListenOnMustBeAnIPv4Address) {
         EXPECT_EQ(result.err,
                   std::string("rendo-server: not an IPv4 address to listen on: ") + address + "\n");
     }
+}
+
+// Every installation ships the same database account. A server that
+// listens beyond this computer with it would open every dataset to whoever
+// has a copy of the program: it starts there only once set-password has
+// given the account a password of this office's own, and tells the
+// administrator so.
+TEST(DataServerTool, ListeningBeyondLoopbackNeedsAPasswordOfTheOfficesOwn) {
+    const test::TempDir dir;
+    const std::string data = dir.file("data");
+    std::filesystem::create_directories(data);
+    const std::string state = dir.file("state");
+    const std::string port = std::to_string(freePort());
+    const db::DatabaseAccount shipped = test::databaseAccount();
+    auto tool = [&](const std::string& command, const std::vector<std::string>& more = {},
+                    const std::string& input = {}) {
+        std::vector<std::string> arguments{command, "--state", state, "--data-dir",
+                                           data,    "--port",  port};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        test::ChildProcess program(toolPath());
+        program.setStandardInput(input);
+        return program.run(arguments);
+    };
+    const std::vector<std::string> everywhere{"--listen", "0.0.0.0"};
+
+    for (const char* command : {"start", "run"}) {
+        SCOPED_TRACE(command);
+        const test::ProgramResult refused = tool(command, everywhere);
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_NE(refused.err.find("出荷時のまま"), std::string::npos) << refused.err;
+        EXPECT_NE(refused.err.find("`rendo-server set-password`"), std::string::npos)
+            << refused.err;
+        EXPECT_FALSE(TDataServer::PortOpen(std::stoi(port)));
+    }
+
+    // Passwords the clients' settings cannot hold (they keep it in lower
+    // case), and the shipped one, are not taken.
+    for (const std::string& password :
+         {std::string("short9"), std::string("Capitals2024x"), std::string("with blank 2024"),
+          std::string("quote'2024xx"), shipped.password}) {
+        SCOPED_TRACE(password);
+        const test::ProgramResult result = tool("set-password", {}, password + "\n");
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_FALSE(result.err.empty());
+    }
+    EXPECT_EQ(tool("start", everywhere).exitCode, 1) << "still the shipped password";
+
+    const std::string password = "officepass2024";
+    test::ProgramResult result = tool("set-password", {}, password + "\n");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("AppInfo.ini"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("[Database] Password="), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find(password), std::string::npos) << "never echoed";
+    const std::string accountFile = joinPath(state, "firebird/account.ini");
+    EXPECT_EQ(platform::IniFile(accountFile).readString("Database", "Password"), password);
+    EXPECT_EQ(std::filesystem::status(accountFile).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    result = tool("start", everywhere);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::string name = "127.0.0.1/" + port + ":" + joinPath(data, "probe.fdb");
+    EXPECT_NO_THROW(db::Database::createDatabase(name, shipped.user, password, 8192));
+    try {
+        db::Database old;
+        old.setName(name);
+        old.params() = {"user_name=" + shipped.user, "password=" + shipped.password};
+        old.connect();
+        ADD_FAILURE() << "the shipped password still opens the server";
+    } catch (const db::FbError& e) {
+        EXPECT_EQ(e.status(), 335544472) << e.text();
+    }
+    result = tool("set-password", {}, "anotherpass2025\n");
+    EXPECT_EQ(result.exitCode, 1) << "the running server holds its security database";
+    EXPECT_NE(result.err.find("stop it first"), std::string::npos) << result.err;
+    EXPECT_EQ(tool("stop").exitCode, 0);
+
+    // A fresh copy of the security database has the shipped password again,
+    // and the account file that described the old copy goes with it.
+    std::filesystem::remove(joinPath(state, "firebird/security3.fdb"));
+    EXPECT_EQ(tool("start", everywhere).exitCode, 1);
+    ASSERT_EQ(tool("start").exitCode, 0) << "loopback works as it is";
+    EXPECT_FALSE(platform::fileExists(accountFile));
+    EXPECT_EQ(tool("stop").exitCode, 0);
 }
 
 TEST(DataServerTool, BadUsageIsRefused) {

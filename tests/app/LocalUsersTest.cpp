@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,9 +20,9 @@
 #include "platform/KnownFolders.h"
 #include "platform/Paths.h"
 #include "tests/app/ChildProcess.h"
+#include "tests/app/LocalUser.h"
 #include "tests/app/TestInstallation.h"
 #include "tests/support/TempDir.h"
-#include "tools/TChildProcess.h"
 
 namespace rendo {
 namespace {
@@ -31,38 +30,10 @@ namespace {
 namespace fs = std::filesystem;
 using platform::joinPath;
 using test::ChildProcess;
+using test::LocalUser;
 using test::ProgramResult;
 using test::TempDir;
 using test::TestInstallation;
-
-struct LocalUser {
-    uid_t uid = 0;
-    gid_t gid = 0;
-};
-
-// A local account of the machine, made when missing (a system account
-// without a home or a login shell).
-std::optional<LocalUser> localUser(const std::string& name) {
-    if (::getpwnam(name.c_str()) == nullptr) {
-        TChildProcess("/usr/sbin/useradd",
-                      {"--system", "--no-create-home", "--shell", "/usr/sbin/nologin", name})
-            .run();
-    }
-    const passwd* entry = ::getpwnam(name.c_str());
-    if (entry == nullptr) {
-        return std::nullopt;
-    }
-    return LocalUser{entry->pw_uid, entry->pw_gid};
-}
-
-void chownAll(const std::string& path, const LocalUser& user) {
-    ::lchown(path.c_str(), user.uid, user.gid);
-    if (fs::is_directory(fs::symlink_status(path))) {
-        for (const auto& entry : fs::recursive_directory_iterator(path)) {
-            ::lchown(entry.path().c_str(), user.uid, user.gid);
-        }
-    }
-}
 
 // What the folders of one user's run hold: the names and, for each link,
 // where it leads.
@@ -92,8 +63,8 @@ protected:
             ::open("/tmp/rendo-local-users-test.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         ASSERT_GE(m_machineLock, 0);
         ASSERT_EQ(::flock(m_machineLock, LOCK_EX), 0);
-        const auto victim = localUser("rendo-operator");
-        const auto intruder = localUser("rendo-intruder");
+        const auto victim = LocalUser::Named("rendo-operator");
+        const auto intruder = LocalUser::Named("rendo-intruder");
         if (!victim || !intruder) {
             GTEST_SKIP() << "no second local user could be made (useradd)";
         }
@@ -109,7 +80,7 @@ protected:
         // The operator's private file, which a planted link must never reach.
         m_private = m_dir.write("home/private.txt", "顧問先の連絡先");
         ::chmod(m_private.c_str(), 0600);
-        chownAll(m_dir.path(), m_victim);
+        m_victim.own(m_dir.path());
     }
 
     void TearDown() override {
@@ -188,27 +159,27 @@ TEST_F(LocalUsers, AnEngineLockFolderThatAnotherUserMadeFirstIsNeverUsed) {
          [&] {
              fs::create_directory(m_lockFolder);
              ::chmod(m_lockFolder.c_str(), 0777);
-             chownAll(m_lockFolder, m_intruder);
+             m_intruder.own(m_lockFolder);
          }},
         {"a folder of another user's with the operator's mode",
          [&] {
              fs::create_directory(m_lockFolder);
              ::chmod(m_lockFolder.c_str(), 0700);
-             chownAll(m_lockFolder, m_intruder);
+             m_intruder.own(m_lockFolder);
          }},
         {"a link to a folder of the operator's",
          [&] {
              fs::create_directory(elsewhere);
              ::chmod(elsewhere.c_str(), 0700);
-             chownAll(elsewhere, m_victim);
+             m_victim.own(elsewhere);
              fs::create_directory_symlink(elsewhere, m_lockFolder);
-             chownAll(m_lockFolder, m_intruder);
+             m_intruder.own(m_lockFolder);
          }},
         {"a folder of the operator's that anyone may write",
          [&] {
              fs::create_directory(m_lockFolder);
              ::chmod(m_lockFolder.c_str(), 0777);
-             chownAll(m_lockFolder, m_victim);
+             m_victim.own(m_lockFolder);
          }},
     };
     for (const Case& c : cases) {
@@ -222,7 +193,7 @@ TEST_F(LocalUsers, AnEngineLockFolderThatAnotherUserMadeFirstIsNeverUsed) {
         for (const std::string& name : engineFiles) {
             const std::string link = joinPath(plantedIn, name);
             fs::create_symlink(m_private, link);
-            chownAll(link, m_intruder);
+            m_intruder.own(link);
         }
         const std::vector<std::string> planted = entriesOf(plantedIn);
 

@@ -152,6 +152,23 @@ std::string DataModuleTest::lastLog() const {
     return bytes ? platform::cp932ToUtf8(*bytes) : std::string();
 }
 
+void DataModuleTest::logOn() {
+    ASSERT_TRUE(m_dm->fnAccDefConnected());
+    const auto& s = platform::frameworkSettings();
+    db::Transaction transaction(m_dm->IBDatabaseDEF());
+    transaction.start();
+    db::Query query(m_dm->IBDatabaseDEF(), transaction);
+    query.setSql(
+        "UPDATE OR INSERT INTO LOGONUSERLIST (OPCODE, GROUPID, LOGINCODE, PCNAME, ATTACHMENTID)\n"
+        "VALUES (:OPCODE, :GROUPID, :LOGINCODE, :PCNAME, CURRENT_CONNECTION) MATCHING (OPCODE)");
+    query.param("OPCODE").setInt(s.Sys.OperatorCode);
+    query.param("GROUPID").setInt(s.Sys.GroupId);
+    query.param("LOGINCODE").setInt(s.Sys.LoginCode);
+    query.param("PCNAME").setString(s.ComputerName);
+    query.execute();
+    transaction.commit();
+}
+
 void DataModuleTest::connectBoth() {
     ASSERT_TRUE(m_dm->fnAccDefConnected());
     ASSERT_TRUE(m_dm->fnAccDatConnected({}, {}, false));

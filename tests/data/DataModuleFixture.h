@@ -47,6 +47,10 @@ protected:
     std::string lastLog() const;
     // Connects the system database and the dataset as the wizard does.
     void connectBoth();
+    // Connects the system database and leaves the logon record of the
+    // settings' operator on that attachment, as the logon procedure does:
+    // the server's file routines answer only such an attachment.
+    void logOn();
 
     TempDir m_dir;
     std::string m_datasetFolder;

@@ -65,8 +65,16 @@ TEST_F(DataModuleServer, FileOperationsActInsideTheServersDataFoldersOnly) {
     test::TempDir elsewhere;
     const std::string outside = elsewhere.write("secret.txt", "secret");
 
-    EXPECT_TRUE(m_dm->OpFileExists(inside, 1));
+    // The server's routines answer only the attachment of a logon, so a
+    // question asked on an attachment made for it alone is refused.
+    EXPECT_FALSE(m_dm->OpFileExists(inside, 1));
     EXPECT_FALSE(m_dm->IBDatabaseDEF().connected()) << "connected for the question only";
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_NE(messages()[0].find("サーバーへのファイル操作(FEXIST)に失敗しました。"),
+              std::string::npos)
+        << messages()[0];
+    logOn();
+    EXPECT_TRUE(m_dm->OpFileExists(inside, 1));
     EXPECT_FALSE(m_dm->OpFileExists(outside, 1));
     EXPECT_TRUE(m_dm->OpMkDir(joinPath(m_root, "data/0002/child"), 1));
     EXPECT_TRUE(fs::is_directory(joinPath(m_root, "data/0002/child")));
@@ -79,7 +87,7 @@ TEST_F(DataModuleServer, FileOperationsActInsideTheServersDataFoldersOnly) {
     EXPECT_FALSE(fs::exists(elsewhere.file("stolen.ini")));
     EXPECT_EQ(m_dm->OpShortPath(joinPath(m_root, "data/./0002/"), 1),
               joinPath(m_root, "data/0002"));
-    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(messages().size(), 1u) << "none after the logon";
 }
 
 TEST_F(DataModuleServer, TheServerReportsWhoHoldsADataset) {
@@ -153,6 +161,7 @@ TEST_F(DataModuleServer, ADatasetsStateComesFromItsListLockAndTheServer) {
 }
 
 TEST_F(DataModuleServer, ValidationBackupAndRestoreRunOnTheServer) {
+    logOn();
     connectBoth();
     const std::string host = m_server.address;
     EXPECT_TRUE(m_dm->fnDataValidate(TDM::kProtocolTcp, host, datasetDb()));
@@ -174,6 +183,7 @@ TEST_F(DataModuleServer, ValidationBackupAndRestoreRunOnTheServer) {
 }
 
 TEST_F(DataModuleServer, ARestoreThatFailsOnTheServerLeavesTheDatasetAsItWas) {
+    logOn();
     connectBoth();
     const std::string host = m_server.address;
     const std::string backup = joinPath(m_root, "data/backup/hmacc.fbk");
@@ -207,6 +217,7 @@ TEST_F(DataModuleServer, ARestoreThatFailsOnTheServerLeavesTheDatasetAsItWas) {
 }
 
 TEST_F(DataModuleServer, ABackupThatCannotTakeItsPlaceKeepsTheOlderOne) {
+    logOn();
     const std::string host = m_server.address;
     const std::string backup = joinPath(m_root, "data/backup/hmacc.fbk");
     ASSERT_TRUE(m_dm->OpMkDir(joinPath(m_root, "data/backup"), 1));

@@ -42,6 +42,7 @@ protected:
 };
 
 TEST_F(FileOperations, LocallyAndOnTheServerEachOperationDoesTheSameWork) {
+    logOn();
     struct Step {
         const char* why;
         std::function<bool(TDM&, int)> run;
@@ -94,8 +95,7 @@ TEST_F(FileOperations, LocallyAndOnTheServerEachOperationDoesTheSameWork) {
         }
     }
     EXPECT_TRUE(messages().empty());
-    EXPECT_FALSE(m_dm->IBDatabaseDEF().connected())
-        << "the system database connected for the server's work is let go again";
+    EXPECT_TRUE(m_dm->IBDatabaseDEF().connected()) << "the logon's attachment is kept";
 }
 
 TEST_F(FileOperations, AnotherModeDoesNothing) {
@@ -113,6 +113,7 @@ TEST_F(FileOperations, AnotherModeDoesNothing) {
 }
 
 TEST_F(FileOperations, TheServerActsOnlyInsideItsDataFoldersAndKeepsAFailedMovesSource) {
+    logOn();
     const std::string inside = m_dir.write("data/0001/hmacc.ini", "[DATASTS]");
     const std::string outside = m_dir.write("outside/secret.txt", "secret");
     EXPECT_TRUE(m_dm->ServerFileOperation("fexist", inside, {})) << "names in any case";
@@ -126,6 +127,7 @@ TEST_F(FileOperations, TheServerActsOnlyInsideItsDataFoldersAndKeepsAFailedMoves
     EXPECT_TRUE(messages().empty());
 
     // Another name is refused without asking the server at all.
+    m_dm->IBDatabaseDEF().letGo();
     frameworkSettings().Sys.SysDataDir = m_dir.file("no-system-here");
     EXPECT_FALSE(m_dm->ServerFileOperation("DELTREE", inside, {}));
     EXPECT_TRUE(messages().empty());
@@ -136,6 +138,7 @@ TEST_F(FileOperations, TheServerActsOnlyInsideItsDataFoldersAndKeepsAFailedMoves
 }
 
 TEST_F(FileOperations, ShortPathsAreTheNormalFormOfTheLongOnes) {
+    logOn();
     EXPECT_EQ(m_dm->OpShortPath("/srv//data/./0001/../0002/", 0), "/srv/data/0002");
     EXPECT_EQ(m_dm->OpShortPath("/srv//data/./0001/../0002/", 1), "/srv/data/0002");
     EXPECT_EQ(m_dm->ServerLongToShortFileName("/srv/データ/0001"), "/srv/データ/0001");

@@ -190,9 +190,20 @@ TEST_F(ClientServer, FileRoutinesActOnlyInsideTheServersDataFolder) {
     const std::string outside =
         rendo::platform::joinPath(m_server.outsideFolder, uniqueName("outside"));
     rendo::test::makeFileTree(data, outside);
+    rendo::test::logOnForFileRoutines(system);
     rendo::test::expectFileRoutinesConfined(system, data, outside);
     rendo::test::expectAttachedDatabaseKept(
         system, data, [&](const std::string& path) { return m_server.address + ":" + path; });
+}
+
+TEST_F(ClientServer, FileRoutinesAnswerOnlyAnAttachmentThatLoggedOn) {
+    const std::string file = uniqueName("hmaccdef") + ".fdb";
+    rendo::test::createSystemDatabase(m_server.databaseName(file));
+    Database system;
+    rendo::test::connect(system, m_server.databaseName(file));
+    rendo::test::expectFileRoutinesAnswerOnlyALogon(
+        system, [&](Database& db) { rendo::test::connect(db, m_server.databaseName(file)); },
+        rendo::platform::joinPath(m_server.dataFolder, uniqueName("area")));
 }
 
 // The engine of the data server attaches and creates databases only inside

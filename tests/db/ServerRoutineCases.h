@@ -9,8 +9,10 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "db/Database.h"
+#include "db/FbError.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "platform/Paths.h"
@@ -85,6 +87,73 @@ inline std::string shortName(db::Database& system, const std::string& longName) 
     query.param("LONGNAME").setString(longName);
     query.open();
     return query.field("SHORTNAME").asString();
+}
+
+// The operator that the file routine tests log on with.
+constexpr int kFileClerk = 98;
+
+// Logs an operator on through this attachment, as the program does before
+// it uses the file routines (which answer nothing else).
+inline void logOnForFileRoutines(db::Database& system) {
+    addOperator(system, 10000, kFileClerk, "ファイル 係", "filework", 1);
+    ASSERT_EQ(logon(system, "PC-FILES", 10000, kFileClerk, "filework").num, 1);
+}
+
+// The status a call ends with: 0 when it answered.
+inline int statusOf(const std::function<void()>& call) {
+    try {
+        call();
+        return 0;
+    } catch (const db::FbError& e) {
+        return e.status();
+    }
+}
+
+// The file routines answer only an attachment that holds a logon record:
+// another program with the database account (a tool, a script), or the
+// attachment of a logon that has ended, gets "no permission" from each of
+// them and changes nothing. `connect` opens one more attachment to the
+// system database; `data` is a data folder of the routines.
+inline void expectFileRoutinesAnswerOnlyALogon(db::Database& system,
+                                               const std::function<void(db::Database&)>& connect,
+                                               const std::string& data) {
+    namespace fs = std::filesystem;
+    using platform::joinPath;
+    constexpr int kNoPermission = 335544352;
+    fs::create_directories(joinPath(data, "0001"));
+    std::ofstream(joinPath(data, "0001/hmacc.fdb")) << "dataset";
+    addOperator(system, 10000, kFileClerk, "ファイル 係", "filework", 1);
+    const auto statuses = [&](db::Database& db) {
+        return std::vector<int>{
+            statusOf([&] { fileOperation(db, "FEXIST", joinPath(data, "0001/hmacc.fdb")); }),
+            statusOf([&] { fileOperation(db, "FDEL", joinPath(data, "0001/hmacc.fdb")); }),
+            statusOf([&] {
+                fileOperation(db, "FCOPY", joinPath(data, "0001/hmacc.fdb"),
+                              joinPath(data, "copied.fdb"));
+            }),
+            statusOf([&] { fileOperation(db, "MKDIR", joinPath(data, "made")); }),
+            statusOf([&] { fileOperation(db, "DEXIST", data); }),
+            statusOf([&] { shortName(db, "/srv/./data"); }),
+        };
+    };
+    const std::vector<int> refused(6, kNoPermission);
+    const std::vector<int> answered(6, 0);
+
+    db::Database tool;
+    connect(tool);
+    EXPECT_EQ(statuses(tool), refused) << "an attachment that never logged on";
+    db::Database program;
+    connect(program);
+    ASSERT_EQ(logon(program, "PC-A", 10000, kFileClerk, "filework").num, 1);
+    EXPECT_EQ(statuses(tool), refused) << "another attachment's logon is none of its own";
+    EXPECT_TRUE(fs::exists(joinPath(data, "0001/hmacc.fdb")));
+    EXPECT_FALSE(fs::exists(joinPath(data, "copied.fdb")));
+    EXPECT_FALSE(fs::exists(joinPath(data, "made")));
+    std::ofstream(joinPath(data, "0001/hmacc.fdb")) << "dataset";
+    EXPECT_EQ(statuses(program), answered) << "the program of the logon";
+    EXPECT_TRUE(fs::exists(joinPath(data, "made")));
+    deleteLogonInfo(program, 10000 * 10000 + kFileClerk);
+    EXPECT_EQ(statuses(program), refused) << "logged off";
 }
 
 // Runs the logon cases on a system database that has no operators yet.

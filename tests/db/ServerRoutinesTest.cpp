@@ -45,13 +45,23 @@ TEST_F(EmbeddedServerRoutines, FileRoutinesActOnlyInsideTheDataFolders) {
     rendo::test::makeFileTree(data, outside);
     // The routines run in this process: their data folders come from its environment.
     rendo::test::ScopedEnv roots("RENDO_DATA_ROOTS", data);
+    rendo::test::logOnForFileRoutines(m_system);
     rendo::test::expectFileRoutinesConfined(m_system, data, outside);
+}
+
+TEST_F(EmbeddedServerRoutines, FileRoutinesAnswerOnlyAnAttachmentThatLoggedOn) {
+    const std::string data = m_dir.file("data");
+    rendo::test::ScopedEnv roots("RENDO_DATA_ROOTS", data);
+    const std::string path = m_dir.file("hmaccdef.fdb");
+    rendo::test::expectFileRoutinesAnswerOnlyALogon(
+        m_system, [&](rendo::db::Database& db) { rendo::test::connect(db, path); }, data);
 }
 
 TEST_F(EmbeddedServerRoutines, ADatabaseInUseIsNeitherDeletedNorCopied) {
     const std::string data = m_dir.file("data");
     rendo::test::ScopedEnv roots("RENDO_DATA_ROOTS", data);
     rendo::test::makeFileTree(data, m_dir.file("outside"));
+    rendo::test::logOnForFileRoutines(m_system);
     rendo::test::expectAttachedDatabaseKept(m_system, data,
                                             [](const std::string& path) { return path; });
 }
@@ -60,6 +70,7 @@ TEST_F(EmbeddedServerRoutines, WithoutConfiguredDataFoldersEveryPathIsRefused) {
     const std::string data = m_dir.file("data");
     rendo::test::makeFileTree(data, m_dir.file("outside"));
     rendo::test::ScopedEnv roots("RENDO_DATA_ROOTS", "");
+    rendo::test::logOnForFileRoutines(m_system);
     EXPECT_EQ(rendo::test::fileOperation(m_system, "FEXIST", data + "/0001/hmacc.fdb"), 0);
     EXPECT_EQ(rendo::test::fileOperation(m_system, "DEXIST", data), 0);
 }

@@ -706,7 +706,9 @@ protected:
         test::addOperator(system, 10000, 12, "経理 太郎", "pw-12");
         test::addOperator(system, 10000, 15, "経理 花子", "pw-15");
         system.disconnect();
-        ASSERT_TRUE(m_dm->fnAccDefConnected());
+        // The dialog asks the server's file routines, which answer the
+        // attachment of a logon only.
+        logOn();
         TDataSentakuBox::Register(m_launcher, *m_dm);
     }
     void actAs(int login) {
