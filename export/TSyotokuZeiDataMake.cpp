@@ -68,11 +68,13 @@ void TSyotokuZeiDataMake::WriteItems(TXmlSaveDoc& doc, const TGenkaSyokyakuRecAr
     for (const TST14_G_ITEM2& item : Items) {
         WriteItem(doc, data, item, ++count);
     }
+    ItemsWritten = count;
 }
 
 void TSyotokuZeiDataMake::StreamItems(TXmlSaveDoc& doc) {
     TXmlElement data = doc.AddNode(nullptr, "DATA");
     int count = 0;
+    ItemsWritten = 0;
     OutOfDateNames.clear();
     MonthsPastDisposalNames.clear();
     Reader->Run(0, [&](const TGenkaSyokyakuRec& asset) {
@@ -91,6 +93,7 @@ void TSyotokuZeiDataMake::StreamItems(TXmlSaveDoc& doc) {
         WriteItem(doc, data,
                   TST14_G_ITEM2::SmallAssetSummary(smallAssetList, PeriodFrom, HasuuMode), ++count);
     }
+    ItemsWritten = count;
 }
 
 void TSyotokuZeiDataMake::WriteItem(TXmlSaveDoc& doc, TXmlElement data, const TST14_G_ITEM2& item,
