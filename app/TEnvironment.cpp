@@ -32,6 +32,11 @@ std::string TEnvironment::NotInitialisedMessage(const std::string& displayName) 
 bool TEnvironment::CreateDefaultEnvironmentFile(const TFrameworkSettings& settings) {
     TFrameworkSettings forFile = settings;
     forFile.Sys.DbHostName.clear();  // stand-alone use names no server
+    // Its folder is made with the file, the only one the start writes.
+    const std::string folder = extractFileDir(settings.EnvironmentFile);
+    if (!folder.empty() && !dirExists(folder)) {
+        makeFolder(folder);
+    }
     return TEnvironmentFile(settings.EnvironmentFile).writeDefault(forFile);
 }
 
@@ -82,12 +87,9 @@ void TEnvironment::Initialise(const std::string& programFile, TFrameworkSettings
     s.Sys.DbUserName = s.DefaultDbUserName;
     s.Sys.DbPassword = s.DefaultDbPassword;
 
-    // A folder that cannot be made is not an error here: the file operations
-    // that need it report their own failure.
-    makeFolder(s.IniDir);
-    makeFolder(s.LogDir);
-    makeFolder(s.TempDir);
-    makeFolder(s.DocumentsDataDir);
+    // No folder is made here: each is made when a file is first written into
+    // it, so that a start that is cancelled leaves nothing in the user's
+    // folders.
 
     s.EnvironmentFile = joinPath(s.DataDir, s.AppName + ".ini");
     std::vector<std::string> local;

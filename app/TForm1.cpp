@@ -201,6 +201,9 @@ QWidget* TForm1::buildPage2() {
     auto* row = new QHBoxLayout;
     btnDataSentaku = new QPushButton(QStringLiteral("データ選択を開く"), p);
     btnDataSentaku->setObjectName(QStringLiteral("btnDataSentaku"));
+    // Room around the text, as a button of its kind has on the other pages.
+    btnDataSentaku->setMinimumWidth(
+        btnDataSentaku->fontMetrics().horizontalAdvance(btnDataSentaku->text()) + 40);
     row->addWidget(btnDataSentaku);
     row->addStretch(1);
     layout->addLayout(row);

@@ -99,7 +99,10 @@ void TForm1::Wizard1PageChanged() {
     if (page == QLatin1String("page2") && listDataInfo->rowCount() == 0) {
         btnDataSentaku->setFocus();
     } else if (page == QLatin1String("page4") && Edit4a) {
+        // The field keeps the last path used: selected, so that a name typed
+        // replaces it rather than being added to its end.
         Edit4a->setFocus();
+        Edit4a->selectAll();
     } else if (page == QLatin1String("page5")) {
         Button2->setFocus();
     }
@@ -223,13 +226,19 @@ void TForm1::finish() {
             // One message: the findings were on the summary page, where 完了
             // was pressed knowing them; a parent hears the result alone.
             if (!m_arguments.fromParent) {
+                // Which file, and how much went into it: what the user looks
+                // for in the tax-return program next.
+                const std::string made =
+                    "中間ファイルが作成されました。\n" + m_export->ExportFile + "\n" +
+                    "減価償却資産の明細: " + std::to_string(m_export->ItemCount) + " 件\n";
                 const std::string counts = m_export->FindingsCounts();
-                showMessage(counts.empty()
-                                ? std::string("中間ファイルが作成されました。\n")
-                                : "中間ファイルが作成されました。\n\n"
-                                  "完了の前に表示した次の資産は、会計データを確かめてください。\n" +
-                                      counts,
-                            MsgType::Information);
+                showMessage(
+                    counts.empty()
+                        ? made
+                        : made +
+                              "\n完了の前に表示した次の資産は、会計データを確かめてください。\n" +
+                              counts,
+                    MsgType::Information);
             }
             m_resultCode = kCreated;
             CloseWizard();
@@ -329,7 +338,9 @@ void TForm1::ShowSchedulePreview() {
         preview.SetFindings(QString::fromStdString(counts).trimmed(),
                             QString::fromStdString(m_export->FindingsText()).trimmed());
     }
+    preview.RestoreSize();
     preview.exec();
+    preview.StoreSize();
 }
 
 }  // namespace rendo

@@ -15,15 +15,17 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
-#include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <iterator>
 
+#include "app/TSchedulePrint.h"
 #include "controls/TFindingsView.h"
 #include "controls/TSaveDialog.h"
+#include "platform/IniFile.h"
 #include "platform/KnownFolders.h"
 #include "platform/MessageDialog.h"
+#include "platform/Paths.h"
 
 namespace rendo {
 
@@ -33,75 +35,10 @@ QString q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-QString yen(std::int64_t amount) {
-    return QLocale(QLocale::Japanese, QLocale::Japan).toString(qlonglong(amount));
-}
+constexpr const char* kSizeSection = "PREVIEW";
 
-// The file writes "9.999" where the importer takes the rate from the life,
-// and "0.000" for the methods that have no rate (equal instalments, the
-// lease period), which shows as nothing rather than as a rate of zero.
-QString rateText(const std::string& rate) {
-    if (rate == "9.999") {
-        return QStringLiteral("－");
-    }
-    return rate == "0.000" ? QString() : q(rate);
-}
-
-// The life in years; a lease's term, which the file gives in months, in months.
-QString lifeText(const TScheduleRow& r) {
-    if (r.Life.empty()) {
-        return {};
-    }
-    return q(r.Life) + (r.Method == "リース" ? QStringLiteral("ヶ月") : QStringLiteral("年"));
-}
-
-struct TColumn {
-    const char* heading;
-    bool number;
-};
-
-const TColumn kColumns[] = {
-    {"減価償却資産の名称等", false},
-    {"取得年月", false},
-    {"取得価額", true},
-    {"償却方法", false},
-    {"耐用年数", true},
-    {"償却率", true},
-    {"本年中の償却期間", true},
-    {"本年分の普通償却費", true},
-    {"事業専用割合", true},
-    {"本年分の必要経費算入額", true},
-    {"未償却残高（期末残高）", true},
-};
-constexpr int kColumnCount = int(std::size(kColumns));
-
-QStringList cellsOf(const TScheduleRow& r) {
-    return {q(r.Name),
-            q(r.Acquired),
-            yen(r.Cost),
-            q(r.Method),
-            lifeText(r),
-            rateText(r.Rate),
-            r.Months.empty() ? QString() : q(r.Months) + QStringLiteral("／12"),
-            yen(r.Ordinary),
-            r.Share.empty() ? QString() : q(r.Share) + QStringLiteral("％"),
-            yen(r.NecessaryExpenses),
-            yen(r.Undepreciated)};
-}
-
-QStringList totalsOf(const TIntermediateFileSummary& s) {
-    return {QStringLiteral("計"),
-            QString(),
-            yen(s.AcquisitionCost),
-            QString(),
-            QString(),
-            QString(),
-            QString(),
-            yen(s.OrdinaryDepreciation),
-            QString(),
-            yen(s.NecessaryExpenses),
-            yen(s.Undepreciated)};
-}
+constexpr const char* kRateNote =
+    "償却率の「－」: 定額法・定率法の償却率は、取込側で耐用年数から求めます。";
 
 // The summary's lines as a grid of label and value, so that the colons line
 // up whatever the font (their blanks align them only in a fixed-pitch one).
@@ -135,9 +72,7 @@ TSchedulePreview::TSchedulePreview(TIntermediateFileSummary summary, QWidget* pa
     m_table->setObjectName(QStringLiteral("tblSchedule"));
     buildTable();
     layout->addWidget(m_table, 1);
-    auto* note = new QLabel(
-        QStringLiteral("償却率の「－」: 定額法・定率法の償却率は、取込側で耐用年数から求めます。"),
-        this);
+    auto* note = new QLabel(QString::fromUtf8(kRateNote), this);
     layout->addWidget(note);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -171,6 +106,7 @@ TSchedulePreview::TSchedulePreview(TIntermediateFileSummary summary, QWidget* pa
 TSchedulePreview::~TSchedulePreview() = default;
 
 void TSchedulePreview::SetFindings(const QString& counts, const QString& list) {
+    m_findingsCounts = counts;
     m_findings->SetFindings(
         counts.isEmpty()
             ? QString()
@@ -179,11 +115,8 @@ void TSchedulePreview::SetFindings(const QString& counts, const QString& list) {
 }
 
 void TSchedulePreview::buildTable() {
-    m_table->setColumnCount(kColumnCount);
-    QStringList headings;
-    for (const TColumn& c : kColumns) {
-        headings << QString::fromUtf8(c.heading);
-    }
+    const QStringList headings = TSchedulePrint::Headings();
+    m_table->setColumnCount(int(headings.size()));
     m_table->setHorizontalHeaderLabels(headings);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -191,10 +124,11 @@ void TSchedulePreview::buildTable() {
     auto addRow = [this](const QStringList& cells, bool total) {
         const int row = m_table->rowCount();
         m_table->insertRow(row);
-        for (int c = 0; c < kColumnCount; ++c) {
+        for (int c = 0; c < m_table->columnCount(); ++c) {
             auto* item = new QTableWidgetItem(cells.value(c));
-            item->setTextAlignment(Qt::AlignVCenter |
-                                   (kColumns[c].number ? Qt::AlignRight : Qt::AlignLeft));
+            item->setTextAlignment(
+                Qt::AlignVCenter |
+                (TSchedulePrint::NumberColumn(c) ? Qt::AlignRight : Qt::AlignLeft));
             if (total) {
                 QFont bold = item->font();
                 bold.setBold(true);
@@ -204,62 +138,90 @@ void TSchedulePreview::buildTable() {
         }
     };
     for (const TScheduleRow& r : m_summary.Rows) {
-        addRow(cellsOf(r), false);
+        addRow(TSchedulePrint::Cells(r), false);
     }
-    addRow(totalsOf(m_summary), true);
+    addRow(TSchedulePrint::Totals(m_summary), true);
     m_table->resizeColumnsToContents();
 }
 
-QTextDocument* TSchedulePreview::document() {
-    if (m_document) {
-        return m_document;
+QStringList TSchedulePreview::printedNotes() const {
+    QStringList notes{QString::fromUtf8(kRateNote)};
+    if (!m_findingsCounts.isEmpty()) {
+        notes << QStringLiteral("会計データについて、確かめていただきたい資産があります。");
+        notes << m_findingsCounts.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
-    auto cell = [](const QString& text, bool number, bool heading = false) {
-        const QString tag = heading ? QStringLiteral("th") : QStringLiteral("td");
-        return QStringLiteral("<%1 align=\"%2\">%3</%1>")
-            .arg(tag, number && !heading ? QStringLiteral("right") : QStringLiteral("left"),
-                 text.toHtmlEscaped());
-    };
-    QString html = QStringLiteral(
-        "<html><body style=\"font-family:'Noto Sans CJK JP'; font-size:8pt\">"
-        "<h3>減価償却費の計算</h3>");
-    html += headingTable(m_summary.Text());
-    html += QStringLiteral(
-        "<p></p><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><tr>");
-    for (const TColumn& c : kColumns) {
-        html += cell(QString::fromUtf8(c.heading), c.number, true);
+    return notes;
+}
+
+std::string TSchedulePreview::SizeSettingsFile() {
+    return platform::joinPath(platform::joinPath(platform::KnownFolders::config(), "soranis-rendo"),
+                              "windows.ini");
+}
+
+void TSchedulePreview::RestoreSize() {
+    const std::string file = SizeSettingsFile();
+    if (!platform::fileExists(file)) {
+        return;
     }
-    html += QStringLiteral("</tr>");
-    auto row = [&](const QStringList& cells, bool total) {
-        html += total ? QStringLiteral("<tr style=\"font-weight:bold\">") : QStringLiteral("<tr>");
-        for (int c = 0; c < kColumnCount; ++c) {
-            html += cell(cells.value(c), kColumns[c].number);
+    try {
+        const platform::IniFile ini(file);
+        const QSize stored(ini.readInteger(kSizeSection, "WIDTH", 0),
+                           ini.readInteger(kSizeSection, "HEIGHT", 0));
+        QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+        const QRect area = shownOn->availableGeometry();
+        if (stored.width() >= minimumSizeHint().width() &&
+            stored.height() >= minimumSizeHint().height() && stored.width() <= area.width() &&
+            stored.height() <= area.height()) {
+            resize(stored);
         }
-        html += QStringLiteral("</tr>");
-    };
-    for (const TScheduleRow& r : m_summary.Rows) {
-        row(cellsOf(r), false);
+    } catch (const std::exception&) {
+        // An unreadable settings file: the window opens at its own size.
     }
-    row(totalsOf(m_summary), true);
-    html += QStringLiteral(
-        "</table><p>償却率の「－」: 定額法・定率法の償却率は、取込側で耐用年数から求めます。"
-        "</p></body></html>");
-    m_document = new QTextDocument(this);
-    m_document->setHtml(html);
-    return m_document;
+}
+
+void TSchedulePreview::StoreSize() const {
+    const std::string file = SizeSettingsFile();
+    try {
+        platform::makeFolder(platform::extractFileDir(file));
+        platform::IniFile ini(file);
+        ini.update([&] {
+            ini.writeString(kSizeSection, "WIDTH", std::to_string(width()));
+            ini.writeString(kSizeSection, "HEIGHT", std::to_string(height()));
+        });
+    } catch (const std::exception&) {
+        // Not worth a message: the next preview opens at its own size.
+    }
+}
+
+QString TSchedulePreview::ProposedPdfName() const {
+    // The client and the year, so that a folder of schedules reads as a list.
+    QString client = QString::fromStdString(m_summary.ClientName).trimmed();
+    client.replace(QLatin1Char('/'), QLatin1Char('_'));
+    const QString year = QString::fromStdString(m_summary.PeriodTo.substr(0, 4));
+    QString name = QStringLiteral("減価償却費の計算");
+    if (!client.isEmpty()) {
+        name += QLatin1Char('_') + client;
+    }
+    if (year.size() == 4) {
+        name += QLatin1Char('_') + year + QStringLiteral("年分");
+    }
+    return name + QStringLiteral(".pdf");
 }
 
 bool TSchedulePreview::SaveAsPdf(const QString& path) {
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageOrientation(QPageLayout::Landscape);
-    writer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-    writer.setTitle(windowTitle());
-    writer.setCreator(QStringLiteral("soranis-rendo"));
-    document()->print(&writer);
+    bool painted = false;
+    {
+        QPdfWriter writer(path);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageOrientation(QPageLayout::Landscape);
+        writer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+        writer.setTitle(windowTitle());
+        writer.setCreator(QStringLiteral("soranis-rendo"));
+        painted = TSchedulePrint(m_summary, printedNotes()).Print(writer);
+    }
     // QPdfWriter reports no failure of its own: the file tells.
     QFile written(path);
-    if (!written.exists() || written.size() == 0) {
+    if (!painted || !written.exists() || written.size() == 0) {
         platform::showMessage("PDFファイルを保存できませんでした。\n" + path.toStdString(),
                               platform::MsgType::Error);
         return false;
@@ -273,7 +235,7 @@ void TSchedulePreview::printClicked() {
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("印刷"));
     if (dialog.exec() == QDialog::Accepted) {
-        document()->print(&printer);
+        TSchedulePrint(m_summary, printedNotes()).Print(printer);
     }
 }
 
@@ -283,6 +245,8 @@ void TSchedulePreview::pdfClicked() {
     options.folder = QString::fromStdString(platform::KnownFolders::documents());
     options.filter = TSaveDialog::QtFilter(QStringLiteral("PDFファイル (*.pdf)|*.pdf"));
     options.defaultSuffix = QStringLiteral("pdf");
+    options.proposedName = ProposedPdfName();
+    options.confirmReplace = true;
     const std::optional<QString> chosen = TSaveDialog::GetSaveFileName(this, options);
     if (chosen) {
         SaveAsPdf(*chosen);

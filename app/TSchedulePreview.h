@@ -2,12 +2,13 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
+#include <string>
 
 #include "app/TIntermediateFileSummary.h"
 
 class QLabel;
 class QTableWidget;
-class QTextDocument;
 
 namespace rendo {
 
@@ -33,19 +34,28 @@ public:
     // counts, and every line in a view of its own height that scrolls.
     void SetFindings(const QString& counts, const QString& list);
 
-    // The schedule as it is printed: A4 landscape, a heading, the table with
-    // its totals. Writes the PDF; false (and a message) when it cannot.
+    // The schedule as it is printed (TSchedulePrint): A4 landscape, every
+    // page with its heading and column headings, the totals and the notes
+    // at the end. Writes the PDF; false (and a message) when it cannot.
     bool SaveAsPdf(const QString& path);
+    // The size the user last left the window at (this user's settings), when
+    // it fits the screen; and the size to store when it closes.
+    void RestoreSize();
+    void StoreSize() const;
+    static std::string SizeSettingsFile();
+    // The name the PDF save dialog proposes: from the client and the year.
+    QString ProposedPdfName() const;
 
 private:
     void buildTable();
     void printClicked();
     void pdfClicked();
-    QTextDocument* document();
+    // What is printed after the totals: the rate note and the findings.
+    QStringList printedNotes() const;
 
     TIntermediateFileSummary m_summary;
     QTableWidget* m_table = nullptr;
-    QTextDocument* m_document = nullptr;
+    QString m_findingsCounts;
     TFindingsView* m_findings = nullptr;
 };
 

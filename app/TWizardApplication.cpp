@@ -2,13 +2,16 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include "app/TForm1.h"
+#include "app/TRunningWizard.h"
 #include "app/TWizardInterrupts.h"
 #include "controls/TMessageBox2.h"
 #include "data/AppTermination.h"
@@ -65,6 +68,12 @@ int TWizardApplication::Run(const std::vector<std::string>& arguments,
                             const TFormRegistration& registerForms) {
     QApplication::setApplicationName(QStringLiteral("soranis-rendo"));
     QApplication::setApplicationDisplayName(QString::fromUtf8(kTitle));
+    // Every window carries the program's icon (the one the menu shows).
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/soranis-rendo-%1.png").arg(size), QSize(size, size));
+    }
+    QApplication::setWindowIcon(icon);
     TMessageBox2::LoadJapaneseTranslation();
     // Messages open as message boxes, and the data selection's state boxes as
     // their list windows, unless a presenter is in place already (a test's
@@ -88,6 +97,10 @@ int TWizardApplication::Run(const std::vector<std::string>& arguments,
                    "Corvale財務ツールが起動しています。同時に起動することは出来ません。"},
           TRefusal{kOwnMutex, "アプリケーションは既に起動しています。"}}) {
         if (NamedMutex::Exists(r.mutex)) {
+            // The copy that runs comes to the front, where the user looks.
+            if (std::string_view(r.mutex) == kOwnMutex) {
+                TRunningWizard::BringToFront();
+            }
             platform::showMessage(r.message, MsgType::Information);
             return TForm1::kNotCompleted;
         }
@@ -95,6 +108,7 @@ int TWizardApplication::Run(const std::vector<std::string>& arguments,
     NamedMutex own;
     if (!own.Create(kOwnMutex)) {
         // Taken between the look and the grab: another copy won the race.
+        TRunningWizard::BringToFront();
         platform::showMessage("アプリケーションは既に起動しています。", MsgType::Information);
         return TForm1::kNotCompleted;
     }
@@ -127,6 +141,8 @@ int TWizardApplication::Run(const std::vector<std::string>& arguments,
             return form.ResultCode();
         }
         driveTimers(*dm, &form);
+        // Later starts bring this one to the front.
+        const TRunningWizard running(&form);
         QObject::connect(
             &form, &TForm1::Terminated, qApp, [] { QCoreApplication::exit(0); },
             Qt::QueuedConnection);

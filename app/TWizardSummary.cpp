@@ -58,6 +58,10 @@ std::vector<std::string> TWizardSummary::ParticularRows(const TACCINF& basics, b
     rows.push_back(basics.CodeTypeName.empty()
                        ? "データ区分=" + basics.DataTypeName
                        : "データ区分=" + basics.DataTypeName + "／" + basics.CodeTypeName);
+    // The code and the list name tell the dataset apart from the client's
+    // other years, which share its trade name.
+    rows.push_back("コード=" + basics.SCODE1);
+    rows.push_back("データリスト名=" + basics.ENTTEXT);
     if (basics.DATATYPE == 1) {
         rows.push_back("会社名=" + basics.SHOUGOU);
     } else if (basics.DATATYPE == 2) {

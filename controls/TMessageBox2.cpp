@@ -17,6 +17,7 @@
 
 #include <algorithm>
 
+#include "controls/TQtTextsTranslator.h"
 #include "platform/FrameworkSettings.h"
 
 namespace rendo {
@@ -59,6 +60,8 @@ bool TMessageBox2::LoadJapaneseTranslation() {
         return false;
     }
     QApplication::installTranslator(t);
+    // Installed later, asked first: the words qtbase_ja leaves in English.
+    QApplication::installTranslator(new TQtTextsTranslator(qApp));
     translator = t;
     return true;
 }

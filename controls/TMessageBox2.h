@@ -17,8 +17,9 @@ namespace rendo {
 // information's OptionURL (left out when there is none).
 class TMessageBox2 {
 public:
-    // Loads the Qt translation of the standard buttons (はい(&Y), ...); false
-    // when no Japanese translation is installed (the buttons stay English).
+    // Loads the Qt translation of the standard buttons (はい(&Y), ...) and of
+    // Qt's own dialogs, with the words it lacks; false when no Japanese
+    // translation is installed (the buttons stay English).
     static bool LoadJapaneseTranslation();
     // Makes Present the program's message presenter.
     static void Install();

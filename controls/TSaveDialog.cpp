@@ -2,8 +2,12 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStringList>
 #include <deque>
+#include <string>
+
+#include "platform/MessageDialog.h"
 
 namespace rendo {
 
@@ -44,20 +48,18 @@ QString TSaveDialog::QtFilter(const QString& windowsFilter) {
     return filters.join(QStringLiteral(";;"));
 }
 
-std::optional<QString> TSaveDialog::GetSaveFileName(QWidget* parent, const TOptions& options) {
-    script().last = options;
-    if (!script().names.empty()) {
-        std::optional<QString> next = script().names.front();
-        script().names.pop_front();
-        return next;
-    }
+namespace {
+
+std::optional<QString> askOnce(QWidget* parent, const TSaveDialog::TOptions& options) {
     QFileDialog dialog(parent, options.title, options.folder, options.filter);
     dialog.setObjectName(QStringLiteral("TSaveDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(options.defaultSuffix);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    // The dialog's own question looks at the name before it adds the suffix
+    // ("report" rather than "report.pdf"): the question is asked here instead.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, options.confirmReplace);
     QStringList filters = options.filter.split(QStringLiteral(";;"));
     dialog.setNameFilters(filters);
     if (!options.proposedName.isEmpty()) {
@@ -67,6 +69,40 @@ std::optional<QString> TSaveDialog::GetSaveFileName(QWidget* parent, const TOpti
         return std::nullopt;
     }
     return QDir::toNativeSeparators(dialog.selectedFiles().front());
+}
+
+}  // namespace
+
+std::optional<QString> TSaveDialog::GetSaveFileName(QWidget* parent, const TOptions& options) {
+    script().last = options;
+    TOptions current = options;
+    for (;;) {
+        const bool scripted = !script().names.empty();
+        std::optional<QString> chosen;
+        if (scripted) {
+            chosen = script().names.front();
+            script().names.pop_front();
+        } else {
+            chosen = askOnce(parent, current);
+        }
+        if (!chosen || !current.confirmReplace || !QFileInfo(*chosen).exists()) {
+            return chosen;
+        }
+        const std::string question = "「" + QFileInfo(*chosen).fileName().toStdString() +
+                                     "」は既にあります。\n置き換えてもよろしいですか？\n" +
+                                     chosen->toStdString();
+        if (platform::showMessage(question, platform::MsgType::Confirmation,
+                                  platform::MsgButtons::YesNo) == platform::MsgResult::Yes) {
+            return chosen;
+        }
+        // No: the dialog again, on the same name; a script that has no
+        // further name cancels.
+        if (scripted && script().names.empty()) {
+            return std::nullopt;
+        }
+        current.proposedName = QFileInfo(*chosen).fileName();
+        current.folder = QFileInfo(*chosen).absolutePath();
+    }
 }
 
 }  // namespace rendo

@@ -17,6 +17,9 @@ public:
         QString filter;         // "name (*.xml);;..." (Qt's form)
         QString defaultSuffix;  // without the dot
         QString proposedName;   // empty: none
+        // Ask before an existing file is replaced, on the name as it will be
+        // written (with the suffix the dialog adds); No chooses again.
+        bool confirmReplace = false;
     };
 
     // The chosen path, or nothing when the user cancelled.

@@ -159,6 +159,10 @@ void writeSupportLog(const DbErrorInfo& error, std::string_view context,
              oneLine(error.text) + "\n";
     const std::string bytes = logBytes(withoutPasswords(lines));
     const std::string& folder = knownFolder(frameworkSettings().LogDir);
+    // Made with its first report, not at every start.
+    if (!platform::dirExists(folder)) {
+        platform::makeFolder(folder);
+    }
     platform::appendFileAtomically(
         platform::joinPath(folder, std::string(kSupportLogName) + ".log"), bytes);
     platform::writeFileAtomically(platform::joinPath(folder, std::string(kSupportLogName) + ".txt"),

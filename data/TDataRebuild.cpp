@@ -191,6 +191,10 @@ bool TDataRebuild::Run(const TDataListRec& row, std::string_view folder) {
                                                                : settings.TemporaryDir;
     const std::string backupFile =
         platform::joinPath(workFolder, platform::changeFileExt(settings.DataBackupFile, ".fb_"));
+    // The work folder is made when a rebuild first needs it.
+    if (!workFolder.empty() && !platform::dirExists(workFolder)) {
+        platform::makeFolder(workFolder);
+    }
 
     // Client/server: the dataset is locked for the operator while it is rebuilt.
     const bool lockHere = mode == 1 && row.DATALOCK == 0 && row.REC > 0;

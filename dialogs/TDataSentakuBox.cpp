@@ -1,5 +1,7 @@
 #include "dialogs/TDataSentakuBox.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,13 +40,18 @@ constexpr const char* kActionFailed = "基本情報の取得に失敗しまし�
 constexpr const char* kTypeOutOfRange = "処理タイプに範囲外の値が設定されました。";
 constexpr const char* kStoredOnShare =
     "このデータは共有サーバーに保管されています。\n共有取得を実行してから選択して下さい。";
+constexpr const char* kSharedNotReceivedHint =
+    "このデータは共有サーバーに保管されています。[共有取得]で取得するか、"
+    "「共有データの取得と保管を自動化する」をチェックしてから選択して下さい。";
+constexpr const char* kDamagedHint =
+    "このデータは破損しているため選択できません。[情報]でデータの状態を確かめて下さい。";
 constexpr const char* kServerDataPlaceVariable = "サーバのデータの場所";
 constexpr int kMaxSearchLength = 8;
 constexpr int kSearchStepMs = 500;
 constexpr int kSearchLongestMs = 1000;
 constexpr int kClientWidth = 992;
 constexpr int kClientHeight = 564;
-constexpr int kColumnWidths[] = {40, 70, 248, 80, 180, 200, 90};
+constexpr int kColumnWidths[] = {52, 70, 236, 80, 180, 200, 90};
 
 TDM* g_registeredDm = nullptr;
 
@@ -177,11 +184,16 @@ void TDataSentakuBox::build() {
     PerfectGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     PerfectGrid1->setAlternatingRowColors(false);
     PerfectGrid1->setWordWrap(false);
+    // Tab moves on to the dialog's buttons: the arrows move in the list.
+    PerfectGrid1->setTabKeyNavigation(false);
     PerfectGrid1->verticalHeader()->setVisible(false);
     PerfectGrid1->verticalHeader()->setDefaultSectionSize(22);
     PerfectGrid1->horizontalHeader()->setHighlightSections(false);
     PerfectGrid1->horizontalHeader()->setSectionsClickable(true);
     PerfectGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    // The list sorts itself (the stored order of the operator); the header
+    // only shows by which column and which way.
+    PerfectGrid1->horizontalHeader()->setSortIndicatorShown(true);
     PerfectGrid1->setAttribute(Qt::WA_InputMethodEnabled, true);
     PerfectGrid1->setToolTip(QStringLiteral(
         "処理するデータを選択して下さい。コードを入力すると該当するデータへ移動します。"));
@@ -274,7 +286,7 @@ void TDataSentakuBox::build() {
             [this] { guarded("DataListRefresh", [this] { refreshList(); }); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && isAncestorOf(now)) {
-            HintArea->setPlainText(now->toolTip());
+            showHint();
         }
     });
     m_list.SetDataPlace(frameworkSettings().ServerDataPlace);
@@ -295,6 +307,10 @@ void TDataSentakuBox::guarded(const char* action, const std::function<void()>& b
     m_listResponsive = true;
     if (isVisible()) {
         updateKeys();
+        // The list is where the user works: after an action (its questions
+        // and progress windows took the focus) typing a code and Enter act
+        // on the list again.
+        PerfectGrid1->setFocus();
     }
 }
 
@@ -376,7 +392,7 @@ int TDataSentakuBox::CurrentRow() const {
     return index.isValid() ? index.row() : -1;
 }
 
-void TDataSentakuBox::loadList() {
+void TDataSentakuBox::loadList(int keepRec) {
     const int sortType = TDataKensakuRec::SortTypeOfColumn(m_jyoken.SortColumn);
     std::vector<TDataSentakuRec> rows;
     if (m_list.Execute(false, sortType, {}, m_jyoken.SORTTYPE != 0)) {
@@ -389,8 +405,19 @@ void TDataSentakuBox::loadList() {
         }
     }
     m_model->SetRows(std::move(rows));
+    const int shownColumn = std::clamp(m_jyoken.SortColumn, 0, 6);
+    PerfectGrid1->horizontalHeader()->setSortIndicator(
+        shownColumn, m_jyoken.SORTTYPE == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
     int current = m_model->rowCount() > 0 ? 0 : -1;
     const std::string& path = frameworkSettings().Sys.CurrentDataPath;
+    if (keepRec != 0) {
+        for (int row = 0; row < m_model->rowCount(); ++row) {
+            if (m_model->Row(row).REC == keepRec) {
+                setCurrentRow(row);
+                return;
+            }
+        }
+    }
     if (!path.empty()) {
         for (int row = 0; row < m_model->rowCount(); ++row) {
             TDataListRec rec = m_model->Row(row);
@@ -419,6 +446,32 @@ void TDataSentakuBox::setCurrentRow(int row) {
 void TDataSentakuBox::rowChanged() {
     m_model->SetActiveRow(CurrentRow());
     updateKeys();
+}
+
+QString TDataSentakuBox::rowHint() const {
+    const int row = CurrentRow();
+    if (row < 0 || F12->isEnabled()) {
+        return {};
+    }
+    const TDataSentakuRec& rec = m_model->Rows()[std::size_t(row)];
+    if (rec.DATA_STATUS == 1) {
+        return QString::fromUtf8(kDamagedHint);
+    }
+    if (rec.NETDRIVE == 1 && rec.KYOYULOCK == 0) {
+        return QString::fromUtf8(kSharedNotReceivedHint);
+    }
+    return {};
+}
+
+void TDataSentakuBox::showHint() {
+    // The hint line explains the focused control; on the list, a row that
+    // cannot be chosen says why instead.
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || !isAncestorOf(focused)) {
+        focused = PerfectGrid1;
+    }
+    const QString why = focused == PerfectGrid1 ? rowHint() : QString();
+    HintArea->setPlainText(why.isEmpty() ? focused->toolTip() : why);
 }
 
 void TDataSentakuBox::updateKeys() {
@@ -453,6 +506,7 @@ void TDataSentakuBox::updateKeys() {
     }
     btnKyoyuDataDown->setEnabled(down);
     btnKyoyuDataUp->setEnabled(up);
+    showHint();
 }
 
 std::string TDataSentakuBox::checkedFolder(const TDataSentakuRec& rec) const {
@@ -529,13 +583,16 @@ void TDataSentakuBox::sortBy(int column) {
     if (column < 0 || column > 6) {
         return;
     }
+    // The row the user was on stays chosen in the new order.
+    const int row = CurrentRow();
+    const int keep = row >= 0 ? m_model->Rows()[std::size_t(row)].REC : 0;
     if (column == m_jyoken.SortColumn) {
         m_jyoken.SORTTYPE = m_jyoken.SORTTYPE == 0 ? 1 : 0;
     } else {
         m_jyoken.SortColumn = column;
         m_jyoken.SORTTYPE = 0;
     }
-    loadList();
+    loadList(keep);
 }
 
 bool TDataSentakuBox::eventFilter(QObject* watched, QEvent* event) {
@@ -544,6 +601,13 @@ bool TDataSentakuBox::eventFilter(QObject* watched, QEvent* event) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
                 select();
+                return true;
+            }
+            // Home and End go to the first and the last dataset (the table
+            // would move between the columns of a row).
+            if ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End) &&
+                m_model->rowCount() > 0) {
+                setCurrentRow(key->key() == Qt::Key_Home ? 0 : m_model->rowCount() - 1);
                 return true;
             }
             const QString text = key->text();

@@ -93,10 +93,16 @@ private:
     // event loop: a database error is reported (context
     // "TDataSentakuBox.<action>"), any other shown.
     void guarded(const char* action, const std::function<void()>& body);
-    void loadList();
+    // Lists the datasets in the current order; the row of `keepRec` (a list
+    // number) stays current when it is listed, else the current dataset's.
+    void loadList(int keepRec = 0);
     void setCurrentRow(int row);
     void rowChanged();
     void updateKeys();
+    // Why the current row cannot be chosen; empty when it can.
+    QString rowHint() const;
+    // The hint line: the focused control's hint, or why the row is refused.
+    void showHint();
     void select();
     void sortBy(int column);
     void addSearchText(const QString& text);

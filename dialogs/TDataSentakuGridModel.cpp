@@ -142,7 +142,8 @@ QString TDataSentakuGridModel::text(const TDataSentakuRec& rec, int column) cons
     const bool emptyArea = EmptyArea(rec.ShownName);
     switch (column) {
         case colNo:
-            return QString::number(rec.REC);
+            // Five digits, as the numbers of the data folders are written.
+            return QStringLiteral("%1").arg(rec.REC, 5, 10, QLatin1Char('0'));
         case colCode:
             return QString::fromStdString(rec.DATACODE);
         case colName:

@@ -75,9 +75,8 @@ TComDataExport::TComDataExport(std::string exportFile, int launchMode) {
     }
     DataDir = platform::joinPath(platform::withoutTrailingDelimiter(common), settings.HomeDir);
     IniDir = platform::joinPath(DataDir, "ini");
-    // Not checked here: a folder that cannot be made shows when the settings
-    // are written.
-    EnsureFolder(IniDir);
+    // The folder is made when the settings are written, not here: a run that
+    // makes no file leaves no folder behind.
 
     ProgramName = ReadProductRegValue(kMajorVersion, "Product");
     ProgramVer = ReadProductRegValue(kMajorVersion, "Version");
@@ -101,7 +100,11 @@ TComDataExport::TComDataExport(std::string exportFile, int launchMode) {
 }
 
 TComDataExport::~TComDataExport() {
-    if (m_leaveTargetSettings) {
+    // The settings name the client and the file of the last run that made a
+    // file: a run that made none (cancelled, failed, only a preview) leaves
+    // them as they were, so that they never name one client and another
+    // client's file.
+    if (m_leaveTargetSettings || !m_fileCreated) {
         return;
     }
     try {
@@ -181,20 +184,30 @@ std::vector<std::string> TComDataExport::SaveTargetSettings() const {
     // A value the file cannot hold as it is (a line break would start a line
     // of its own, a character outside code page 932 would come back as
     // another) is not written: the key keeps what it had.
+    // The client and its file go together or not at all.
     std::vector<std::string> left;
+    const bool withFile = LaunchMode == 0;
+    const bool pairStorable =
+        StorableInSettings(KomonsakiName) && (!withFile || StorableInSettings(m_createdExportFile));
+    if (!pairStorable) {
+        if (withFile) {
+            left.push_back("EXPORTFILE");
+        }
+        left.push_back("KOMONSAKI");
+    }
+    EnsureFolder(IniDir);
     platform::IniFile ini(settingsFile());
     ini.update([&] {
-        auto write = [&](const char* key, const std::string& value) {
-            if (StorableInSettings(value)) {
-                ini.writeString(section, key, value);
-            } else {
-                left.push_back(key);
+        if (StorableInSettings(DataSetting)) {
+            ini.writeString(section, "DATA", DataSetting);
+        } else {
+            left.push_back("DATA");
+        }
+        if (pairStorable) {
+            ini.writeString(section, "KOMONSAKI", KomonsakiName);
+            if (withFile) {
+                ini.writeString(section, "EXPORTFILE", m_createdExportFile);
             }
-        };
-        write("DATA", DataSetting);
-        write("KOMONSAKI", KomonsakiName);
-        if (LaunchMode == 0) {
-            write("EXPORTFILE", m_createdExportFile);
         }
     });
     return left;
@@ -292,6 +305,7 @@ std::string TComDataExport::AcceptedWritePath() const {
 void TComDataExport::SaveToExportFile(TXmlSaveDoc& doc) {
     doc.SaveToFile(AcceptedWritePath());
     m_createdExportFile = ExportFile;
+    m_fileCreated = true;
 }
 
 void TComDataExport::StreamToExportFile(TXmlSaveDoc& doc) const {

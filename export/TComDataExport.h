@@ -30,8 +30,9 @@ public:
     // ProductRegKey, ProductRegWord), the installed product from the
     // registry and the linkage settings file.
     TComDataExport(std::string exportFile, int launchMode);
-    // Writes the linkage settings; a failure is reported on standard error
-    // and never thrown, as the export goes away with the main window.
+    // Writes the linkage settings when this run made a file (the client and
+    // its file together); a failure is reported on standard error and never
+    // thrown, as the export goes away with the main window.
     virtual ~TComDataExport();
     TComDataExport(const TComDataExport&) = delete;
     TComDataExport& operator=(const TComDataExport&) = delete;
@@ -40,10 +41,11 @@ public:
     // prefix's section, EXPORTFILE into ExportFile; a missing file or key gives an empty text.
     // Throws platform::IniError when the file exists but cannot be read.
     void LoadTargetSettings();
-    // Writes the same keys, creating file and section when needed;
+    // Writes the same keys, creating folder, file and section when needed;
     // EXPORTFILE is the last file that SaveToExportFile created. A value
-    // that the file cannot hold faithfully (StorableInSettings) is left out:
-    // the keys left out are returned. Throws platform::IniError when the file
+    // that the file cannot hold faithfully (StorableInSettings) is left out,
+    // and KOMONSAKI and EXPORTFILE are left out together (one never names
+    // the other's client): the keys left out are returned. Throws platform::IniError when the file
     // cannot be written.
     std::vector<std::string> SaveTargetSettings() const;
     // Whether a text is stored in the settings file as it is: no control
@@ -141,6 +143,8 @@ private:
     // EXPORTFILE as the settings file holds it: the last file created by
     // hand. A path that was only typed or refused is never stored.
     std::string m_createdExportFile;
+    // Whether this run made a file: only then are the settings written.
+    bool m_fileCreated = false;
     bool m_leaveTargetSettings = false;
 };
 

@@ -88,11 +88,13 @@ void TSyotokuZeiDataMake::WriteItems(TXmlSaveDoc& doc, const TGenkaSyokyakuRecAr
     for (const TST14_G_ITEM2& item : Items) {
         WriteItem(doc, data, item, ++count);
     }
+    ItemsWritten = count;
 }
 
 void TSyotokuZeiDataMake::StreamItems(TXmlSaveDoc& doc) {
     TXmlElement data = doc.AddNode(nullptr, "DATA");
     int count = 0;
+    ItemsWritten = 0;
     OutOfDateNames.clear();
     MonthsPastDisposalNames.clear();
     Reader->Run(0, [&](const TGenkaSyokyakuRec& asset) {
@@ -119,6 +121,7 @@ void TSyotokuZeiDataMake::StreamItems(TXmlSaveDoc& doc) {
                            }),
                   ++count);
     }
+    ItemsWritten = count;
 }
 
 void TSyotokuZeiDataMake::WriteItem(TXmlSaveDoc& doc, TXmlElement data, const TST14_G_ITEM2& item,

@@ -30,6 +30,8 @@ public:
     // run past the disposal.
     std::vector<std::string> OutOfDateNames;
     std::vector<std::string> MonthsPastDisposalNames;
+    // How many SISAN items the last WriteItems or StreamItems wrote.
+    int ItemsWritten = 0;
 
     // Counts, builds and writes the items: DATA after BASIC (also when there
     // are none), one SISAN with Count 1, 2, ... per item. Throws

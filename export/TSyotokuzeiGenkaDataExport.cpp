@@ -24,6 +24,7 @@ void TSyotokuzeiGenkaDataExport::ExportData(TXmlSaveDoc& doc) {
     // The maker, and with it the reader, goes at the end of this call, also
     // when a step fails.
     NotYetAcquiredCount = 0;
+    ItemCount = 0;
     OutOfDateAssets.clear();
     MonthsPastDisposalAssets.clear();
     TSyotokuZeiDataMake maker;
@@ -33,6 +34,7 @@ void TSyotokuzeiGenkaDataExport::ExportData(TXmlSaveDoc& doc) {
     const std::optional<TKessansyoKind> kind = ReaderKindOf(CodeType);
     if (!kind) {
         maker.WriteItems(doc, {}, {});
+        ItemCount = maker.ItemsWritten;
         return;
     }
     if (!m_readerFactory) {
@@ -43,6 +45,7 @@ void TSyotokuzeiGenkaDataExport::ExportData(TXmlSaveDoc& doc) {
         throw std::logic_error("the settlement-statement reader could not be created");
     }
     maker.StreamItems(doc);
+    ItemCount = maker.ItemsWritten;
     NotYetAcquiredCount = maker.Reader->NotYetAcquiredCount();
     OutOfDateAssets = std::move(maker.OutOfDateNames);
     MonthsPastDisposalAssets = std::move(maker.MonthsPastDisposalNames);

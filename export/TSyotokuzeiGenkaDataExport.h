@@ -41,6 +41,8 @@ public:
     // hear of before the file is used; the file is complete all the same.
     // Assets acquired after the year (left out of the file):
     int NotYetAcquiredCount = 0;
+    // How many items (SISAN) the last ExportData wrote.
+    int ItemCount = 0;
     // Names of the assets whose stored figures do not follow from the
     // recomputed depreciation: the ledger has not been brought up to date.
     std::vector<std::string> OutOfDateAssets;

@@ -53,6 +53,14 @@ std::string KnownFolders::home() {
     return withoutTrailingDelimiter(h);
 }
 
+std::string KnownFolders::config() {
+    const std::string overridden = env("XDG_CONFIG_HOME");
+    if (!overridden.empty()) {
+        return withoutTrailingDelimiter(overridden);
+    }
+    return joinPath(home(), ".config");
+}
+
 std::string KnownFolders::commonAppData(std::string_view homeDir) {
     std::string overridden = env("RENDO_COMMON_APPDATA");
     if (!overridden.empty()) {

@@ -20,6 +20,8 @@ public:
     static std::string temp();
     static std::string system();  // "/usr/lib"
     static std::string home();
+    // The user's settings folder: $XDG_CONFIG_HOME, by default ~/.config.
+    static std::string config();
     // Full path of the running program file.
     static std::string programFile();
 };

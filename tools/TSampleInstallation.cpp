@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/TAppInfoReader.h"
+#include "data/TDM.h"
 #include "data/TDataInfomation.h"
 #include "data/TDataListKey.h"
 #include "data/TEnvironmentFile.h"
@@ -288,9 +289,10 @@ void TSampleInstallation::listDataset(const TSampleDataset& d) const {
     Connection c(databaseName(SystemDataDir(), info.DataDefFile), m_user, m_password);
     db::Query& q = c.sql(
         "INSERT INTO DATALIST (REC, GROUPID, PASNAME, ENTTEXT, SHOUGOU, NETDRIVE, DATATYPE,\n"
-        "  CODETYPE, NENDO, KISHU, KIMATU, VER_MAJOR, VER_MINOR1, VER_MINOR2, DATACODE, GASSAN)\n"
+        "  CODETYPE, NENDO, KISHU, KIMATU, VER_MAJOR, VER_MINOR1, VER_MINOR2, VER_TEXT, DATACODE,\n"
+        "  GASSAN)\n"
         "VALUES (:REC, :GROUPID, :PASNAME, :ENTTEXT, :SHOUGOU, :NETDRIVE, :DATATYPE,\n"
-        "  :CODETYPE, :NENDO, :KISHU, :KIMATU, :MAJOR, :MINOR1, :MINOR2, :DATACODE, 0)");
+        "  :CODETYPE, :NENDO, :KISHU, :KIMATU, :MAJOR, :MINOR1, :MINOR2, :VER_TEXT, :DATACODE, 0)");
     q.param("REC").setInt(d.REC);
     q.param("GROUPID").setInt(kGroupId);
     q.param("PASNAME").setString(ListedPath(d));
@@ -305,6 +307,9 @@ void TSampleInstallation::listDataset(const TSampleDataset& d) const {
     q.param("MAJOR").setInt(d.VER_MAJOR);
     q.param("MINOR1").setInt(d.VER_MINOR1);
     q.param("MINOR2").setInt(d.VER_MINOR2);
+    // The version as the list's バージョン column shows it, written as the
+    // accounting product writes it when it registers a dataset.
+    q.param("VER_TEXT").setString(TDM::DataVersionText(d.VER_MAJOR, d.VER_MINOR1, d.VER_MINOR2));
     q.param("DATACODE").setString(d.DATACODE);
     q.execute();
     c.commit();

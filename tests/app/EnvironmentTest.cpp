@@ -42,13 +42,18 @@ protected:
 
 }  // namespace
 
+// The first start writes the environment file and makes only its folder:
+// the folders for the settings, logs, work files and documents are made when
+// a file is written into them, so that a start that is cancelled leaves
+// nothing in the user's folders.
 TEST_F(EnvironmentTest, FirstStartWritesTheDefaultFileAndRunsStandAlone) {
     initialise();
     const std::string data = dataDir();
     for (const char* sub : {"ini", "log", "temp"}) {
-        EXPECT_TRUE(platform::dirExists(platform::joinPath(data, sub))) << sub;
+        EXPECT_FALSE(platform::dirExists(platform::joinPath(data, sub))) << sub;
     }
-    EXPECT_TRUE(platform::dirExists(m_dir.file("docs/holmenzaimu")));
+    EXPECT_FALSE(platform::dirExists(m_dir.file("docs/holmenzaimu")));
+    EXPECT_EQ(m_settings.DocumentsDataDir, m_dir.file("docs/holmenzaimu"));
     EXPECT_EQ(m_settings.EnvironmentFile, data + "/hmzaimu.ini");
     EXPECT_EQ(m_dir.read("common/holmenzaimu/hmzaimu.ini"),
               "[APPLICATION]\nTOP=0\nLEFT=0\nWIDTH=1024\nHEIGHT=738\nCONNECT=0\n\n"

@@ -50,7 +50,8 @@ protected:
         : m_runtime("XDG_RUNTIME_DIR", m_dir.path()),
           m_common("RENDO_COMMON_APPDATA", installation.commonAppData),
           m_registry("RENDO_REGISTRY", installation.registryFile),
-          m_docs("XDG_DOCUMENTS_DIR", m_dir.path()) {
+          m_docs("XDG_DOCUMENTS_DIR", m_dir.path()),
+          m_config("XDG_CONFIG_HOME", m_dir.file("config")) {
         platform::resetFrameworkSettings();
     }
     ~Wizard() override { platform::resetFrameworkSettings(); }
@@ -97,6 +98,7 @@ protected:
     ScopedEnv m_common;
     ScopedEnv m_registry;
     ScopedEnv m_docs;
+    ScopedEnv m_config;
     platform::ScriptedMessages m_messages;
 };
 
@@ -138,6 +140,17 @@ inline std::string datasetFolder(int rec) {
 inline std::string bytesOf(const std::string& path) {
     const auto bytes = platform::readFileBytes(path);
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+// How many items (SISAN) an intermediate file holds.
+inline int itemsIn(const std::string& file) {
+    const std::string bytes = bytesOf(file);
+    int items = 0;
+    for (std::size_t at = bytes.find("<SISAN "); at != std::string::npos;
+         at = bytes.find("<SISAN ", at + 1)) {
+        ++items;
+    }
+    return items;
 }
 
 inline QStringList rowsOf(QTableWidget* list) {

@@ -5,15 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractFileIconProvider>
 #include <QApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -31,6 +38,7 @@
 #include "app/TIntermediateFileSummary.h"
 #include "app/TLaunchArguments.h"
 #include "app/TSchedulePreview.h"
+#include "app/TSchedulePrint.h"
 #include "app/TWizardApplication.h"
 #include "app/TWizardSummary.h"
 #include "controls/TFindingsView.h"
@@ -276,18 +284,22 @@ TEST(WizardSummary, ParticularsAndSummaryLines) {
     basics.DataTypeName = "個人";
     basics.CodeTypeName = "一般";
     basics.SHOUGOU = "山田太郎";
+    basics.SCODE1 = "0012";
+    basics.ENTTEXT = "山田太郎 平成27年";
     basics.NENDO = 6;
     basics.KISHU = ymd(2015, 4, 1);
     basics.KIMATU = ymd(2016, 3, 31);
     EXPECT_EQ(TWizardSummary::ParticularRows(basics, false),
-              (std::vector<std::string>{"データ区分=個人／一般", "データ名=山田太郎",
+              (std::vector<std::string>{"データ区分=個人／一般", "コード=0012",
+                                        "データリスト名=山田太郎 平成27年", "データ名=山田太郎",
                                         "会計年度=6期", "会計期間=2015/04/01 ～ 2016/03/31"}));
     basics.DATATYPE = 1;
     basics.DataTypeName = "法人";
     basics.CodeTypeName = "";
     EXPECT_EQ(TWizardSummary::ParticularRows(basics, true),
-              (std::vector<std::string>{"データ区分=法人", "会社名=山田太郎", "会計年度=6期",
-                                        "会計期間=H 27/04/01 ～ H 28/03/31"}));
+              (std::vector<std::string>{"データ区分=法人", "コード=0012",
+                                        "データリスト名=山田太郎 平成27年", "会社名=山田太郎",
+                                        "会計年度=6期", "会計期間=H 27/04/01 ～ H 28/03/31"}));
 
     struct Case {
         int fiscalYear;
@@ -456,7 +468,8 @@ TEST_F(WizardRoad, AWholeRoadByHandWritesTheCommandLinesFile) {
     EXPECT_EQ(TScriptedSelection::launches.front(),
               (std::vector<std::string>{"SyoriType=3", "JyokenSet=1", "DataType=2", "CodeType=0",
                                         "DataVerMajor=10", "FormStyle=2"}));
-    EXPECT_EQ(particulars, (QStringList{"データ区分=個人／一般", "データ名=山田太郎",
+    EXPECT_EQ(particulars, (QStringList{"データ区分=個人／一般", "コード=A001",
+                                        "データリスト名=山田太郎 令和6年分", "データ名=山田太郎",
                                         "会計年度=6期", "会計期間=2024/01/01 ～ 2024/12/31"}));
     const std::string file = m_dir.file("st14.xml");
     EXPECT_EQ(summary.toStdString(),
@@ -473,11 +486,15 @@ TEST_F(WizardRoad, AWholeRoadByHandWritesTheCommandLinesFile) {
               "一覧を確かめてから[完了]をクリックしてください。");
     EXPECT_EQ(findingsList,
               "会計期間より後に取得した資産 1 件は、この年度の中間ファイルに含めていません。");
+    // The message names the file and how many items it holds.
     EXPECT_EQ(m_messages.texts(),
               (std::vector<std::string>{
-                  "中間ファイルが作成されました。\n\n"
+                  "中間ファイルが作成されました。\n" + file +
+                  "\n減価償却資産の明細: " + std::to_string(test::itemsIn(file)) +
+                  " 件\n\n"
                   "完了の前に表示した次の資産は、会計データを確かめてください。\n"
                   "・会計期間より後に取得した資産（中間ファイルに含めません）: 1 件\n"}));
+    EXPECT_EQ(test::itemsIn(file), 24) << "the sample ledger's items";
 
     // The command line, same dataset, same operator.
     test::ScopedEnv password("RENDO_PASSWORD", "tanto");
@@ -521,6 +538,51 @@ TEST_F(WizardRoad, AWholeRoadByHandWritesTheCommandLinesFile) {
     }
 }
 
+// A second start brings the running wizard to the front besides saying that
+// it runs; the windows carry the program's icon; Qt's own dialogs speak
+// Japanese, the words qtbase_ja lacks included; the data page's button has
+// room around its text.
+TEST_F(WizardRoad, ASecondStartBringsTheRunningWizardToTheFront) {
+    logOnWhenAsked("12", "tanto");
+    bool minimised = false;
+    bool broughtBack = false;
+    int secondResult = -1;
+    std::vector<std::string> secondSaid;
+    QList<QSize> iconSizes;
+    QString folderKind, lookIn;
+    int buttonRoom = 0;
+    whenWizardShown([&](TForm1* form) {
+        iconSizes = form->windowIcon().availableSizes();
+        form->showMinimized();
+        minimised = form->isMinimized();
+        m_messages.clear();
+        secondResult = TWizardApplication::Run({}, kProgram);
+        secondSaid = m_messages.texts();
+        broughtBack = test::waitFor([&] { return !form->isMinimized(); });
+
+        folderKind =
+            QAbstractFileIconProvider().type(QFileInfo(QString::fromStdString(m_dir.path())));
+        lookIn = QCoreApplication::translate("QFileDialog", "Look in:");
+
+        button(form, "Button2")->click();
+        QPushButton* open = button(form, "btnDataSentaku");
+        buttonRoom = open->width() - open->fontMetrics().horizontalAdvance(open->text());
+        test::saveScreenshot(form, QStringLiteral("wizard-page2-button"));
+        m_messages.answer(MsgResult::Yes);
+        button(form, "btnCancel")->click();
+    });
+    EXPECT_EQ(run(), TForm1::kCancelled);
+    EXPECT_TRUE(minimised);
+    EXPECT_EQ(secondResult, TForm1::kNotCompleted);
+    EXPECT_EQ(secondSaid, std::vector<std::string>{"アプリケーションは既に起動しています。"});
+    EXPECT_TRUE(broughtBack) << "the running wizard came back to the front";
+    EXPECT_TRUE(iconSizes.contains(QSize(32, 32)) && iconSizes.contains(QSize(16, 16)))
+        << iconSizes.size();
+    EXPECT_EQ(folderKind, QStringLiteral("フォルダー"));
+    EXPECT_NE(lookIn, QStringLiteral("Look in:"));
+    EXPECT_GE(buttonRoom, 24) << "room around the button's text";
+}
+
 // Started by a parent: no file page, the summary ends with the period, no
 // success message; the file goes where the parent said.
 TEST_F(WizardRoad, StartedByAParentItWritesTheParentsFileSilently) {
@@ -557,11 +619,25 @@ TEST_F(WizardRoad, StartedByAParentItWritesTheParentsFileSilently) {
 // mouse goes it: the logon (Enter in the operator field moves on to the
 // password), Enter on every page (次へ is the default button, the focus goes
 // to 次へ after choosing the data), Tab from the file field to 参照, Esc as
-// ｷｬﾝｾﾙ with its question, and Enter on 完了.
-// Disabled until it runs reliably: it passed alone but hung when run after
-// the installation fixture (no failure printed; the logon's focus is the
-// first suspect).
-TEST_F(WizardRoad, DISABLED_TheWholeRoadByKeyboardAlone) {
+// ｷｬﾝｾﾙ with its question, and Enter on 完了. The file field holds the path
+// of an earlier run (the linkage settings keep it): the name typed replaces
+// it.
+TEST_F(WizardRoad, TheWholeRoadByKeyboardAlone) {
+    const std::string settings =
+        platform::joinPath(test::TestInstallation::Shared().dataDir, "ini/Soranis.ini");
+    const std::optional<std::string> settingsBefore = platform::readFileBytes(settings);
+    auto restoreSettings = qScopeGuard([&] {
+        if (settingsBefore) {
+            platform::writeFileAtomically(settings, *settingsBefore);
+        } else {
+            std::filesystem::remove(settings);
+        }
+    });
+    {
+        platform::IniFile ini(settings);
+        ini.update(
+            [&] { ini.writeString("SYOTOKUZEI_G", "EXPORTFILE", m_dir.file("earlier-run.xml")); });
+    }
     // Keys go where the window's focus is, as they would from a keyboard.
     auto focusIn = [](QWidget* window) {
         return window->focusWidget() ? window->focusWidget() : window;
@@ -623,6 +699,13 @@ TEST_F(WizardRoad, DISABLED_TheWholeRoadByKeyboardAlone) {
         note();
         m_messages.clear();
         press(form, Qt::Key_Return);  // 完了
+        // A road that went astray must fail, not wait for a person.
+        if (form->isVisible()) {
+            ADD_FAILURE() << "the wizard is still open on "
+                          << form->Wizard1()->ActivePage().toStdString()
+                          << "; messages: " << ::testing::PrintToString(m_messages.texts());
+            form->close();
+        }
     });
     EXPECT_EQ(run(), TForm1::kCreated);
     EXPECT_EQ(focusAfterOperator, "txtPassword");
@@ -681,11 +764,15 @@ TEST_F(WizardRoad, WhatTheLedgerHoldsIsOnTheSummaryPageBeforeFinishing) {
                            counts.substr(0, counts.size() - 1));
     const std::string saved = platform::cp932ToUtf8(test::bytesOf(list));
     EXPECT_NE(saved.find(test::TestInstallation::kOutOfDateAsset), std::string::npos) << saved;
-    EXPECT_EQ(m_messages.texts(),
-              std::vector<std::string>{"中間ファイルが作成されました。\n\n"
-                                       "完了の前に表示した次の資産は、会計データを確かめてくださ"
-                                       "い。\n" +
-                                       counts});
+    const std::string file = m_dir.file("st14.xml");
+    EXPECT_EQ(
+        m_messages.texts(),
+        std::vector<std::string>{"中間ファイルが作成されました。\n" + file +
+                                 "\n減価償却資産の明細: " + std::to_string(test::itemsIn(file)) +
+                                 " 件\n\n"
+                                 "完了の前に表示した次の資産は、会計データを確かめてくださ"
+                                 "い。\n" +
+                                 counts});
 }
 
 // The preview says no more than the file means: a lease's term in months,
@@ -716,6 +803,150 @@ TEST(SchedulePreview, ItShowsTermsAndRatesAsTheyAreMeant) {
     EXPECT_GE(preview.width(), std::min(columns, screen.width() - 40));
     EXPECT_LE(preview.width(), screen.width());
     EXPECT_LE(preview.height(), screen.height());
+}
+
+// The printed schedule over many pages: every page has its title, client
+// lines, column headings and page number; the rows go on in order, each on
+// one page, every full page with as many rows as the others (none is
+// stretched to fill a page); the totals and the notes (the assets left out)
+// close the last page. The save dialog proposes a name from the client and
+// the year, and asks before a file is replaced.
+TEST(SchedulePrint, EveryPageRepeatsItsHeadingsAndTheLastCarriesTotalsAndNotes) {
+    test::TempDir dir;
+    platform::ScriptedMessages messages;
+    TIntermediateFileSummary summary;
+    summary.ClientName = "山田太郎";
+    summary.PeriodFrom = "20240101";
+    summary.PeriodTo = "20241231";
+    for (int i = 1; i <= 120; ++i) {
+        TScheduleRow r;
+        r.Name = "備品" + std::to_string(i);
+        r.Acquired = "令和6年4月";
+        r.Method = "定額法";
+        r.Life = "5";
+        r.Rate = "9.999";
+        r.Months = "9";
+        r.Share = "100.0";
+        r.Cost = 7000000 + i;
+        r.Ordinary = 1000 + i;
+        r.NecessaryExpenses = 1000 + i;
+        r.Undepreciated = 8000000 + i;
+        summary.AcquisitionCost += r.Cost;
+        summary.Undepreciated += r.Undepreciated;
+        summary.Rows.push_back(r);
+    }
+    TSchedulePreview preview(summary);
+    preview.SetFindings(
+        QStringLiteral("・会計期間より後に取得した資産（中間ファイルに含めません）: 2 件"),
+        QStringLiteral("備品A\n備品B"));
+    EXPECT_EQ(preview.ProposedPdfName(), QStringLiteral("減価償却費の計算_山田太郎_2024年分.pdf"));
+
+    // The pages as laid out: full pages alike, the last one closing.
+    QPdfWriter writer(QString::fromStdString(dir.file("layout.pdf")));
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageOrientation(QPageLayout::Landscape);
+    writer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    const std::vector<TSchedulePrint::TPage> pages =
+        TSchedulePrint(summary, {QStringLiteral("注1"), QStringLiteral("注2")}).Layout(writer);
+    ASSERT_GE(pages.size(), 3u);
+    int next = 0;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        EXPECT_EQ(pages[p].firstRow, next) << p;
+        EXPECT_GT(pages[p].rows, 0) << "no page of totals alone";
+        EXPECT_EQ(pages[p].last, p + 1 == pages.size());
+        if (p + 2 < pages.size()) {
+            EXPECT_EQ(pages[p].rows, pages[0].rows) << "page " << p + 1;
+        }
+        next += pages[p].rows;
+    }
+    EXPECT_EQ(next, 120);
+
+    // The PDF: each page's number and figures (its Japanese text is not read
+    // back from Qt's embedded font; the pictures show it).
+    const std::string pdf = dir.file("schedule.pdf");
+    ASSERT_TRUE(preview.SaveAsPdf(QString::fromStdString(pdf)));
+    QString failure;
+    const QStringList pictures =
+        test::savePdfPages(QString::fromStdString(pdf), QStringLiteral("schedule-print"), &failure);
+    EXPECT_EQ(pictures.size(), 2) << failure.toStdString();
+    auto pageText = [&](int page) {
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
+                    QStringLiteral("-l"), QString::number(page), QString::fromStdString(pdf),
+                    QStringLiteral("-")});
+        EXPECT_TRUE(text.waitForFinished(60000));
+        return QString::fromUtf8(text.readAllStandardOutput());
+    };
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    int printedPages = 0;
+    int row = 1;
+    for (int page = 1; page <= 50; ++page) {
+        const QString text = pageText(page);
+        if (text.trimmed().isEmpty()) {
+            break;
+        }
+        ++printedPages;
+        EXPECT_TRUE(text.contains(QStringLiteral("%1 / ").arg(page))) << page;
+        // The rows of this page, in order, none on two pages.
+        int onPage = 0;
+        while (row <= 120 && text.contains(japanese.toString(qlonglong(7000000 + row)))) {
+            ++row;
+            ++onPage;
+        }
+        EXPECT_GT(onPage, 0) << "page " << page;
+        EXPECT_EQ(text.contains(japanese.toString(qlonglong(summary.AcquisitionCost))), row > 120)
+            << "the totals on the last page only; page " << page;
+    }
+    EXPECT_EQ(row, 121) << "every row printed once, in order";
+    EXPECT_GE(printedPages, 3);
+    EXPECT_TRUE(pageText(printedPages).contains(QStringLiteral(": 2")))
+        << "the note of assets left out";
+
+    // 「PDF保存」: the proposed name; an existing file is replaced only on Yes.
+    const std::string existing = dir.write("old.pdf", "an earlier schedule");
+    TSaveDialog::SetNextFileName(QString::fromStdString(existing));
+    messages.answer(MsgResult::No);
+    preview.findChild<QPushButton*>("btnPdf")->click();
+    EXPECT_EQ(TSaveDialog::LastOptions().proposedName, preview.ProposedPdfName());
+    EXPECT_EQ(test::bytesOf(existing), "an earlier schedule") << "No keeps the file";
+    ASSERT_EQ(messages.texts().size(), 1u);
+    EXPECT_EQ(messages.texts().front().rfind(
+                  "「old.pdf」は既にあります。\n置き換えてもよろしいですか？", 0),
+              0u)
+        << messages.texts().front();
+    TSaveDialog::SetNextFileName(QString::fromStdString(existing));
+    messages.answer(MsgResult::Yes);
+    preview.findChild<QPushButton*>("btnPdf")->click();
+    EXPECT_EQ(test::bytesOf(existing).rfind("%PDF-", 0), 0u) << "Yes replaces it";
+}
+
+// The preview opens at the size the user left it at, when that fits the
+// screen; the size is this user's own setting.
+TEST(SchedulePreview, ItOpensAtTheSizeItWasLeftAt) {
+    test::TempDir dir;
+    test::ScopedEnv config("XDG_CONFIG_HOME", dir.file("config"));
+    TIntermediateFileSummary summary;
+    summary.Rows.resize(3);
+    QSize first;
+    {
+        TSchedulePreview preview(summary);
+        preview.RestoreSize();
+        first = preview.size();
+        preview.resize(first.width() - 40, first.height() + 30);
+        preview.StoreSize();
+    }
+    EXPECT_TRUE(platform::fileExists(dir.file("config/soranis-rendo/windows.ini")));
+    {
+        TSchedulePreview preview(summary);
+        preview.RestoreSize();
+        EXPECT_EQ(preview.size(), QSize(first.width() - 40, first.height() + 30));
+        preview.resize(20000, 20000);
+        preview.StoreSize();
+    }
+    TSchedulePreview preview(summary);
+    preview.RestoreSize();
+    EXPECT_EQ(preview.size(), first) << "a size larger than the screen is not taken";
 }
 
 // Thousands of findings keep the preview on the screen: the list scrolls in
@@ -988,6 +1219,11 @@ protected:
                 const auto& rows = box->Model()->Rows();
                 for (std::size_t i = 0; i < rows.size(); ++i) {
                     m_listed << QString::fromStdString(rows[i].ENTTEXT);
+                    m_versions << box->Model()
+                                      ->data(box->Model()->index(int(i),
+                                                                 TDataSentakuGridModel::colVersion),
+                                             Qt::DisplayRole)
+                                      .toString();
                     if (rows[i].REC == TSampleCatalogue::kGeneral) {
                         box->PerfectGrid1->setCurrentIndex(box->Model()->index(int(i), 2));
                     }
@@ -1012,7 +1248,16 @@ protected:
         EXPECT_FALSE(m_listed.contains(QStringLiteral("株式会社ホルメン商事 第12期")))
             << "individuals only";
         EXPECT_EQ(m_chosen, folder);
-        EXPECT_EQ(m_particulars.value(1), "データ名=山田太郎");
+        EXPECT_TRUE(m_particulars.contains("データ名=山田太郎"))
+            << m_particulars.join("|").toStdString();
+        // The バージョン column shows each dataset's version, as a real list does.
+        ASSERT_FALSE(m_versions.isEmpty());
+        for (const QString& version : m_versions) {
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"))
+                            .match(version)
+                            .hasMatch())
+                << version.toStdString();
+        }
         EXPECT_EQ(m_messages.texts().size(), 1u) << "only the Cancel question";
     }
 
@@ -1021,7 +1266,7 @@ protected:
     static inline std::optional<test::TestInstallation> s_installation;
     test::ScopedEnv m_mounts;
     QString m_title;
-    QStringList m_listed, m_particulars;
+    QStringList m_listed, m_particulars, m_versions;
     std::string m_chosen;
     int m_mode = -1;
 };

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
@@ -329,6 +330,67 @@ TEST_F(DataSentaku, HeaderClicksSortAndTheSortIsKeptPerOperator) {
         EXPECT_EQ(recs(box), (std::vector<int>{6, 4, 3, 5})) << "会計年度 ascending";
         box.ESC->click();
     });
+}
+
+// The list as a keyboard user works it: Tab leaves it for the buttons, Home
+// and End go to the first and last dataset, the sort shows its arrow and
+// keeps the chosen dataset chosen, the focus comes back to the list after
+// 更新 (so that a code typed and Enter act on it), and a shared row that
+// cannot be chosen says why on the hint line.
+TEST_F(DataSentaku, TheListIsWorkedByTheKeyboard) {
+    frameworkSettings().Sys.CurrentDataPath.clear();
+    const int result = launch([&](TDataSentakuBox& box) {
+        box.activateWindow();
+        ASSERT_TRUE(test::waitFor([&] { return box.PerfectGrid1->hasFocus(); }));
+        const auto* model = box.Model();
+        EXPECT_EQ(model->data(model->index(0, 0), Qt::DisplayRole).toString(), "00003");
+        EXPECT_GE(box.PerfectGrid1->columnWidth(0),
+                  box.PerfectGrid1->fontMetrics().horizontalAdvance(QStringLiteral("00003")))
+            << "five digits in sight";
+
+        QTest::keyClick(box.PerfectGrid1, Qt::Key_End);
+        EXPECT_EQ(focusedRec(box), 6);
+        QTest::keyClick(box.PerfectGrid1, Qt::Key_Home);
+        EXPECT_EQ(focusedRec(box), 3);
+        QTest::keyClick(box.PerfectGrid1, Qt::Key_Tab);
+        EXPECT_FALSE(box.PerfectGrid1->hasFocus()) << "Tab left the list";
+        EXPECT_EQ(focusedRec(box), 3) << "and did not move the cursor";
+        box.PerfectGrid1->setFocus();
+
+        // The sort: its arrow on the column, the chosen dataset kept.
+        focus(box, 5);
+        QHeaderView* header = box.PerfectGrid1->horizontalHeader();
+        header->sectionClicked(3);
+        EXPECT_TRUE(header->isSortIndicatorShown());
+        EXPECT_EQ(header->sortIndicatorSection(), 3);
+        EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        EXPECT_EQ(focusedRec(box), 5) << "re-sorting keeps the dataset chosen";
+        header->sectionClicked(3);
+        EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        EXPECT_EQ(focusedRec(box), 5);
+        EXPECT_TRUE(box.PerfectGrid1->hasFocus());
+
+        // A shared dataset not received, with the transfer by hand: why not.
+        EXPECT_FALSE(box.F12->isEnabled());
+        EXPECT_NE(box.HintArea->toPlainText().indexOf(QStringLiteral("共有取得")), -1)
+            << box.HintArea->toPlainText().toStdString();
+        test::saveScreenshot(&box, QStringLiteral("data-sentaku-keyboard"));
+        focus(box, 3);
+        EXPECT_EQ(box.HintArea->toPlainText(), box.PerfectGrid1->toolTip());
+
+        // 更新 (its question and progress window take the focus), then a code
+        // typed and Enter choose a dataset.
+        m_messages.answer(MsgResult::Yes);
+        box.btnListUpdate->click();
+        EXPECT_TRUE(box.PerfectGrid1->hasFocus()) << "the focus is back on the list";
+        focus(box, 6);
+        QTest::keyClicks(QApplication::focusWidget(), "0012");
+        ASSERT_TRUE(test::waitFor([&] { return !box.txtIncSerch->isVisible(); }));
+        EXPECT_EQ(focusedRec(box), 3);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(frameworkSettings().Sys.CurrentDataPath, datasetFolder());
 }
 
 TEST_F(DataSentaku, TypingTheStartOfACodeFocusesTheNextRowWithIt) {

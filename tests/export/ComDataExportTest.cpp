@@ -109,16 +109,20 @@ TEST(ComDataExport, LinkageSettingsFollowTheLaunchMode) {
         Outcome outcome;
         const char* loadedExportFile;  // after the constructor
         const char* savedExportFile;   // in the file after the destructor; "*" the chosen one
+        const char* savedClient;       // KOMONSAKI after the destructor
     } cases[] = {
         {"by hand: EXPORTFILE replaces the command line; the file created is stored back", true, 0,
-         kCreated, "/saved/st14.xml", "*"},
-        {"by hand: a path only chosen is not stored", true, 0, kOnlyChosen, "/saved/st14.xml",
-         "/saved/st14.xml"},
-        {"by hand: a refused path is not stored", true, 0, kRefused, "/saved/st14.xml",
-         "/saved/st14.xml"},
+         kCreated, "/saved/st14.xml", "*", "髙橋商店"},
+        {"by hand: a path only chosen is not stored, nor its client", true, 0, kOnlyChosen,
+         "/saved/st14.xml", "/saved/st14.xml", "山田太郎"},
+        {"by hand: a refused path is not stored, nor its client", true, 0, kRefused,
+         "/saved/st14.xml", "/saved/st14.xml", "山田太郎"},
         {"launched with a function id: EXPORTFILE left alone", true, 1, kCreated, "/cmd/st14.xml",
-         "/saved/st14.xml"},
-        {"no settings file yet: everything empty, then written", false, 0, kCreated, "", "*"},
+         "/saved/st14.xml", "髙橋商店"},
+        {"no settings file yet: everything empty, then written", false, 0, kCreated, "", "*",
+         "髙橋商店"},
+        {"no settings file and no file made: no settings file, no folder", false, 0, kOnlyChosen,
+         "", nullptr, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -149,8 +153,12 @@ TEST(ComDataExport, LinkageSettingsFollowTheLaunchMode) {
                 EXPECT_EQ(env.dir().read("letter.xml"), "not ours");
             }
         }
+        if (!c.savedExportFile) {
+            EXPECT_FALSE(rendo::platform::dirExists(env.iniDir()));
+            continue;
+        }
         const IniFile saved(file);
-        EXPECT_EQ(saved.readString("SYOTOKUZEI_G", "KOMONSAKI"), "髙橋商店");
+        EXPECT_EQ(saved.readString("SYOTOKUZEI_G", "KOMONSAKI"), c.savedClient);
         EXPECT_EQ(saved.readString("SYOTOKUZEI_G", "EXPORTFILE"),
                   std::string(c.savedExportFile) == "*" ? chosen : c.savedExportFile);
         EXPECT_EQ(saved.readString("SYOTOKUZEI_G", "DATA"), c.fileExists ? "keep-me" : "");
@@ -168,6 +176,11 @@ TEST(ComDataExport, SettingsThatCannotBeWrittenNeverEscapeTheDestructor) {
     ScopedEnv common("RENDO_COMMON_APPDATA", env.dir().file("plain-file/common"));
     auto exporter = std::make_unique<PlainExport>("", 0);
     EXPECT_THROW(exporter->SaveTargetSettings(), rendo::platform::IniError);
+    // A file made, so that the destructor writes the settings.
+    exporter->ExportFile = env.dir().file("made.xml");
+    TXmlSaveDoc doc("1.0", "Shift_JIS", "");
+    exporter->SetSystemNode(doc);
+    exporter->SaveToExportFile(doc);
     // A destructor that threw would end the process; what is checked here is
     // that the failure is told rather than lost.
     testing::internal::CaptureStderr();
