@@ -1057,8 +1057,14 @@ TEST_F(CommandLineExport, ADatabaseThatIsALinkOrALoopIsRefusedBeforeItIsOpened) 
          [&] {
              const std::string folder = folders.file("itself");
              std::filesystem::create_directories(folder);
-             std::filesystem::copy_file(joinPath(original, "hmacc.ini"),
-                                        joinPath(folder, "hmacc.ini"));
+             // All but the database: the settings file is there only once an
+             // earlier test has opened the dataset.
+             for (const auto& entry : std::filesystem::directory_iterator(original)) {
+                 if (entry.path().filename() != "hmacc.fdb") {
+                     std::filesystem::copy(entry.path(),
+                                           joinPath(folder, entry.path().filename().string()));
+                 }
+             }
              std::filesystem::create_symlink("hmacc.fdb", joinPath(folder, "hmacc.fdb"));
              return folder;
          }},
