@@ -1421,13 +1421,22 @@ TEST_F(CommandLineExport, ADamagedInformationFileIsNamedByTheListAndTheExport) {
     const int rec = TestInstallation::kClosingOnThe20th;
     const std::string info =
         joinPath(platform::extractFileDir(m_installation.DatasetDatabase(rec)), "hmacc.ini");
-    const std::string kept = platform::readFileBytes(info).value();
+    // A dataset never opened in this installation has no file yet: then
+    // none is left behind.
+    const std::optional<std::string> kept = platform::readFileBytes(info);
     const std::string damaged = "[DATASTS]\r\nSTATUS=1\r\n[DATAINFO]\r\nSHOUGOU=\x82\r\n";
     platform::writeFileAtomically(info, damaged);
     struct Restore {
         const std::string& path;
-        const std::string& bytes;
-        ~Restore() { platform::writeFileAtomically(path, bytes); }
+        const std::optional<std::string>& bytes;
+        ~Restore() {
+            if (bytes) {
+                platform::writeFileAtomically(path, *bytes);
+            } else {
+                std::error_code ignored;
+                std::filesystem::remove(path, ignored);
+            }
+        }
     } restore{info, kept};
     const std::string refusal = "会計データの情報ファイルを読み取れないため、処理できません。";
 
