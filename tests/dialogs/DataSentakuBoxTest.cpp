@@ -385,7 +385,9 @@ TEST_F(DataSentaku, TheListIsWorkedByTheKeyboard) {
         // The dialog's own focus (the window manager gives the window back
         // when the progress window goes).
         EXPECT_EQ(box.focusWidget(), box.PerfectGrid1) << "the focus is back on the list";
-        focus(box, 4);
+        // (the refresh empties the rows whose folders hold no dataset, which
+        // this list then leaves out)
+        box.PerfectGrid1->setCurrentIndex(box.Model()->index(box.Model()->rowCount() - 1, 2));
         QTest::keyClicks(box.PerfectGrid1, "0012");
         ASSERT_TRUE(test::waitFor([&] { return !box.txtIncSerch->isVisible(); }));
         EXPECT_EQ(focusedRec(box), 3);
