@@ -172,15 +172,15 @@ std::vector<TSchedulePrint::TPage> TSchedulePrint::Layout(const QPagedPaintDevic
     const TMetrics m = metrics(device);
     const int total = int(m_summary.Rows.size());
     const int perPage = std::max(1, int((m.height - m.headBlock) / m.row));
-    // The last page also holds the totals row and the notes.
-    const int onLastPage = std::max(0, int((m.height - m.headBlock - m.row - m.notes) / m.row));
+    // The last page also holds the totals row and the notes; it keeps one
+    // row at least, so that the totals never stand alone.
+    const int onLastPage = std::max(1, int((m.height - m.headBlock - m.row - m.notes) / m.row));
     std::vector<TPage> pages;
     int next = 0;
     while (total - next > onLastPage) {
-        // Rows that would leave the totals alone on a page of their own go
-        // over with them, one at least.
-        const int rest = total - next;
-        const int take = rest > perPage ? perPage : std::max(1, rest - std::max(onLastPage, 1));
+        // Full pages; when the rest would fit as rows but not with the
+        // totals, all but one row, which goes over with them.
+        const int take = std::min(perPage, total - next - 1);
         pages.push_back({next, take, false});
         next += take;
     }

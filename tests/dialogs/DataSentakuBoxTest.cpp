@@ -382,12 +382,16 @@ TEST_F(DataSentaku, TheListIsWorkedByTheKeyboard) {
         // typed and Enter choose a dataset.
         m_messages.answer(MsgResult::Yes);
         box.btnListUpdate->click();
-        EXPECT_TRUE(box.PerfectGrid1->hasFocus()) << "the focus is back on the list";
-        focus(box, 6);
-        QTest::keyClicks(QApplication::focusWidget(), "0012");
+        // The dialog's own focus (the window manager gives the window back
+        // when the progress window goes).
+        EXPECT_EQ(box.focusWidget(), box.PerfectGrid1) << "the focus is back on the list";
+        // (the refresh empties the rows whose folders hold no dataset, which
+        // this list then leaves out)
+        box.PerfectGrid1->setCurrentIndex(box.Model()->index(box.Model()->rowCount() - 1, 2));
+        QTest::keyClicks(box.PerfectGrid1, "0012");
         ASSERT_TRUE(test::waitFor([&] { return !box.txtIncSerch->isVisible(); }));
         EXPECT_EQ(focusedRec(box), 3);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(box.PerfectGrid1, Qt::Key_Return);
     });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(frameworkSettings().Sys.CurrentDataPath, datasetFolder());

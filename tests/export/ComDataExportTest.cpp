@@ -36,7 +36,7 @@ TEST(ComDataExport, ConstructorFixesTheIdentityAndFindsTheInstalledProduct) {
     PlainExport byHand("", 0);
     EXPECT_EQ(byHand.DataDir, env.dir().file("common/holmenzaimu"));
     EXPECT_EQ(byHand.IniDir, env.iniDir());
-    EXPECT_TRUE(rendo::platform::dirExists(byHand.IniDir));
+    EXPECT_FALSE(rendo::platform::dirExists(byHand.IniDir)) << "made when the settings are written";
     EXPECT_EQ(byHand.ProgramName, "Corvale財務");
     EXPECT_EQ(byHand.ProgramVer, "10.2.1");
     EXPECT_EQ(byHand.Caption, "所得税のソラニス from Corvale財務（減価償却）");
