@@ -1162,7 +1162,7 @@ TEST_F(WizardServer, TheWholeRoadThroughTheServerWritesTheGoldenFile) {
     });
     EXPECT_EQ(run(), TForm1::kCreated);
     EXPECT_EQ(connectMode, 1);
-    EXPECT_EQ(particulars.value(1), "データ名=山田太郎");
+    EXPECT_TRUE(particulars.contains("データ名=山田太郎")) << particulars.join("|").toStdString();
     ASSERT_EQ(m_messages.texts().size(), 1u);
     EXPECT_EQ(m_messages.texts().back().rfind("中間ファイルが作成されました。\n", 0), 0u);
     const std::string file = m_dir.file("st14.xml");

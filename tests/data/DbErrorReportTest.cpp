@@ -332,8 +332,12 @@ TEST_F(DbErrorReportTest, LogsCarryNoPasswordAndSurviveTextOutsideCodePage932) {
         << supportLog(".log");
 }
 
+// A missing log folder is made when the first entry is written; one that
+// cannot be made (a file stands where a folder of its path should be) fails
+// the caller.
 TEST_F(DbErrorReportTest, LogFolderThatCannotBeWrittenFailsTheCaller) {
-    platform::frameworkSettings().LogDir = m_dir.file("missing/log");
+    platform::writeFileAtomically(m_dir.file("not-a-folder"), "x");
+    platform::frameworkSettings().LogDir = m_dir.file("not-a-folder/log");
     EXPECT_THROW(ReportDbError({kDuplicateKey, -803, "x"}, "TDM.x", "失敗しました。", false),
                  std::system_error);
 }

@@ -326,7 +326,7 @@ TEST_F(KessansyoReader, AnAssetThatCannotBeComputedIsNamedNotReported) {
          "INSERT INTO KS_SISAN (REC, KANRI, MEISYOU, GSHOUHOU, SYUTODATE, SYUTOKIN,"
          " KISYUMISYOUKIN, TAIYOUYY, SYOUKIKANSTR, SYOUKIKANEND) VALUES (1, 'A', '巨額リース', 6,"
          " '2020-01-01', 900000000000000, 900000000000000, 1, 1, 12)",
-         "資産の内容を処理できないため", "巨額リース"},
+         "資産の金額が大きすぎるため", "巨額リース"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
