@@ -767,24 +767,24 @@ bool TDataSentakuListCtl::RenumberDataList(std::string_view context) {
 
 bool TDataSentakuListCtl::UpdateDataListChildRecord(TDataListRec& rec) {
     TOwnTransaction own(m_dm.IBTransactionDEF());
-    return ReportedCall(
-        "TDataSentakuListCtl.UpdateDataListChildRecord", kChildUpdateFailed, &own,
-        TFailureEnd::Rollback, false, [&] {
-            own.begin();
-            db::Query q(m_dm.IBDatabaseDEF(), m_dm.IBTransactionDEF());
-            db::updateElseInsert(q,
-                                 "UPDATE CHILD_DATALIST\nSET " + setList() +
-                                     "\nWHERE REC=:REC AND ROWNO=:ROWNO AND GROUPID=:GROUPID",
-                                 "INSERT INTO CHILD_DATALIST" + columnList("REC,ROWNO,GROUPID"),
-                                 [&](db::Query& q) {
-                                     bindGroup(q);
-                                     q.param("REC").setInt(rec.REC);
-                                     q.param("ROWNO").setInt(rec.ROWNO);
-                                     bindRecord(q, rec);
-                                 });
-            own.commit();
-            return true;
-        });
+    return ReportedCall("TDataSentakuListCtl.UpdateDataListChildRecord", kChildUpdateFailed, &own,
+                        TFailureEnd::Rollback, false, [&] {
+                            own.begin();
+                            db::Query q(m_dm.IBDatabaseDEF(), m_dm.IBTransactionDEF());
+                            db::updateElseInsert(
+                                q,
+                                "UPDATE CHILD_DATALIST\nSET " + setList() +
+                                    "\nWHERE REC=:REC AND ROWNO=:ROWNO AND GROUPID=:GROUPID",
+                                "INSERT INTO CHILD_DATALIST" + columnList("REC,ROWNO,GROUPID"),
+                                [&](db::Query& q) {
+                                    bindGroup(q);
+                                    q.param("REC").setInt(rec.REC);
+                                    q.param("ROWNO").setInt(rec.ROWNO);
+                                    bindRecord(q, rec);
+                                });
+                            own.commit();
+                            return true;
+                        });
 }
 
 bool TDataSentakuListCtl::DeleteDataListChildRecord(const TDataListRec& rec) {
