@@ -61,6 +61,17 @@ protected:
         return inserted;
     }
 
+    // The other program's insert, its transaction still open.
+    void addWithoutCommitting(Transaction& other, const std::string& key,
+                              const std::string& value) {
+        startLikeTheDataModule(other);
+        Query added(m_first, other);
+        added.setSql(kInsert);
+        added.param("KEYNAME").setString(key);
+        added.param("VAL").setString(value);
+        added.execute();
+    }
+
     std::string rows() {
         Transaction transaction(m_first);
         startLikeTheDataModule(transaction);
@@ -94,12 +105,7 @@ TEST_F(UpdateElseInsert, InsertsAMissingRowAndUpdatesAnExistingOne) {
 // update of its row, whichever came first.
 TEST_F(UpdateElseInsert, AKeyAddedAtTheSameMomentByAnotherConnectionEndsAsAnUpdate) {
     Transaction other(m_first);
-    startLikeTheDataModule(other);
-    Query added(m_first, other);
-    added.setSql(kInsert);
-    added.param("KEYNAME").setString("COLOUR");
-    added.param("VAL").setString("red");
-    added.execute();
+    addWithoutCommitting(other, "COLOUR", "red");
 
     auto racing = std::async(std::launch::async, [&] { return write(m_second, "COLOUR", "blue"); });
     // Long enough for the first attempts to meet the uncommitted key, short
@@ -112,12 +118,7 @@ TEST_F(UpdateElseInsert, AKeyAddedAtTheSameMomentByAnotherConnectionEndsAsAnUpda
 
 TEST_F(UpdateElseInsert, AConflictThatOutlastsTheAttemptsIsTheEnginesError) {
     Transaction other(m_first);
-    startLikeTheDataModule(other);
-    Query added(m_first, other);
-    added.setSql(kInsert);
-    added.param("KEYNAME").setString("COLOUR");
-    added.param("VAL").setString("red");
-    added.execute();
+    addWithoutCommitting(other, "COLOUR", "red");
     try {
         write(m_second, "COLOUR", "blue", 2);
         ADD_FAILURE() << "the conflict was not reported";
