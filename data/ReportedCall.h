@@ -38,4 +38,13 @@ Result ReportedCall(std::string_view context, std::string_view message, TOwnTran
     return failure;
 }
 
+// One unit of work on a connection (InOwnTransaction) with the failure
+// handling of ReportedCall.
+template <class Result, class Body>
+Result ReportedUnit(db::Database& database, db::Transaction& transaction, std::string_view context,
+                    std::string_view message, Result failure, Body&& body) {
+    return ReportedCall(context, message, nullptr, TFailureEnd::Rollback, failure,
+                        [&]() -> Result { return InOwnTransaction(database, transaction, body); });
+}
+
 }  // namespace rendo

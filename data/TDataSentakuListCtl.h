@@ -6,13 +6,10 @@
 #include <vector>
 
 #include "data/TDataListRec.h"
+#include "data/TDataListStore.h"
 #include "platform/MountTable.h"
 
 namespace rendo {
-
-namespace db {
-class Query;
-}
 
 class TDM;
 struct TDataInfomationRec;
@@ -29,12 +26,7 @@ public:
     static constexpr const char* kFreeArea = "空き領域";
     static constexpr const char* kNewArea = "新しい領域";
 
-    // Filters of the list query.
-    struct Filters {
-        int Name = 0;         // 0 all rows, 1 named rows only, 2 unnamed rows (empty areas) only
-        int Nendo = 0;        // 0: any fiscal period
-        std::string Shougou;  // empty: any trade name
-    };
+    using Filters = TDataListFilters;
 
     // `shareList`: the list shows a shared server folder (SERVERDATALIST).
     TDataSentakuListCtl(TDM& dm, int serverMode, bool shareList = false);
@@ -43,7 +35,7 @@ public:
 
     Filters& ListFilters() { return m_filters; }
     // A data place of the server (DATALIST_EX); stand-alone mode keeps 0.
-    void SetDataPlace(int place) { m_dataPlace = m_serverMode == 1 ? place : 0; }
+    void SetDataPlace(int place);
     int DataPlace() const { return m_dataPlace; }
     const std::vector<TDataSentakuRec>& Entries() const { return m_entries; }
 
@@ -120,20 +112,22 @@ public:
     bool DeleteServerDataListChildRecord(std::string_view driveLetter, const TDataListRec& rec);
 
 private:
-    std::string table() const;
-    std::string placeCondition() const;
-    void bindGroup(db::Query& q) const;
+    // One unit of work on the system database, its failure reported under
+    // `context` with `message`.
+    template <class Result, class Body>
+    Result unit(std::string_view context, std::string_view message, Result failure, Body&& body);
+    // One unit of work whose failure passes to the caller.
+    template <class Body>
+    auto unreported(Body&& body);
     bool readChildren(TDataSentakuRec& rec);
     bool findLocal(std::string_view path, TDataListRec& rec);
-    bool getByKey(TDataListRec& rec);
-    void renumberAboveRegular(db::Query& q);
-    void writeSharedChildren(TDataSentakuRec& rec, bool& damaged);
     const platform::MountTable& mounts();
 
     TDM& m_dm;
     int m_serverMode;
     bool m_shareList;
     int m_dataPlace = 0;
+    TDataListStore m_store;
     Filters m_filters;
     std::vector<TDataSentakuRec> m_entries;
     std::vector<std::string> m_lastRefusal;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/Query.h"
 #include "db/Transaction.h"
 
 namespace rendo {
@@ -57,5 +58,18 @@ private:
     db::Transaction& m_transaction;
     bool m_own = false;
 };
+
+// One unit of work on a connection: `body` gets a query in the transaction the
+// caller runs there, or in one of its own that is committed after it. A
+// failure passes to the caller, with the own transaction rolled back.
+template <class Body>
+auto InOwnTransaction(db::Database& database, db::Transaction& transaction, Body&& body) {
+    TOwnTransaction own(transaction);
+    own.begin();
+    db::Query q(database, transaction);
+    auto result = body(q);
+    own.commit();
+    return result;
+}
 
 }  // namespace rendo
