@@ -1,14 +1,12 @@
 #include "data/TDM.h"
 
-#include <chrono>
-#include <thread>
-
 #include "data/DbErrorReport.h"
 #include "data/EDataModuleError.h"
 #include "data/ReportedCall.h"
 #include "data/TDataInfomation.h"
 #include "data/TDataSentakuListCtl.h"
 #include "data/TOwnTransaction.h"
+#include "data/TSystemDefinitionStore.h"
 #include "db/FbError.h"
 #include "db/Query.h"
 #include "depreciation/Wareki.h"
@@ -55,27 +53,6 @@ constexpr int kOfficeRow = 10;
 
 std::string text(std::string_view view) {
     return std::string(view);
-}
-
-// The same query for several rows keeps its prepared statement.
-TSystemIniRec readSystemIniRow(db::Query& query, int rec) {
-    query.setSql(
-        "SELECT RESERVE1,RESERVE2,RESERVE3,RESERVE4,RESERVE5,SSTR FROM SYSTEMINI\n"
-        "WHERE REC=:REC");
-    query.param("REC").setInt(rec);
-    query.open();
-    TSystemIniRec row;
-    row.REC = rec;
-    row.RESERVE1 = query.field("RESERVE1").asInt();
-    row.RESERVE2 = query.field("RESERVE2").asInt();
-    row.RESERVE3 = query.field("RESERVE3").asInt();
-    row.RESERVE4 = query.field("RESERVE4").asInt();
-    row.RESERVE5 = query.field("RESERVE5").asInt();
-    row.SSTR = query.field("SSTR").asString();
-    if (query.eof()) {
-        row.REC = 0;
-    }
-    return row;
 }
 
 }  // namespace
@@ -317,87 +294,22 @@ bool TDM::AccDatDropDatabase(std::string_view host, std::string_view folder) {
 
 bool TDM::fnGetSysDef() {
     auto& settings = frameworkSettings();
-    TOwnTransaction own(m_transactionDEF);
-    return ReportedCall(
-        "TDM.fnGetSysDef", kSysDefGetFailed, &own, TFailureEnd::Rollback, false, [&] {
-            own.begin();
-            db::Query query(m_databaseDEF, m_transactionDEF);
-            query.setSql("SELECT * FROM SYSDEF WHERE OPCODE=:OPCODE");
-            query.param("OPCODE").setInt(settings.Sys.OperatorCode);
-            query.open();
-            // Made with the defaults the first time; two logons of a new
-            // operator at once both make it, and the second one's insert
-            // meets the first one's row: it waits for that row instead.
-            for (int attempt = 0; query.eof(); ++attempt) {
-                query.close();
-                if (attempt == kCreateAttempts) {
-                    throw EDataModuleError(kSysDefGetFailed);
-                }
-                if (attempt > 0) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(50 * attempt));
-                }
-                const TSysDefRec defaults;
-                db::Query insert(m_databaseDEF, m_transactionDEF);
-                insert.setSql(
-                    "INSERT INTO SYSDEF(OPCODE,SankakuPlus,ColHeaderColor,ColHeaderGradColor1,"
-                    "ColHeaderGradColor2,\n"
-                    "NetColor1,NetColor2,PLineColor1,PLineColor2,DICSWITCH,DicTekAuto,DicTorAuto)\n"
-                    "VALUES(:OPCODE,:SankakuPlus,:ColHeaderColor,:ColHeaderGradColor1,"
-                    ":ColHeaderGradColor2,\n"
-                    ":NetColor1,:NetColor2,:PLineColor1,:PLineColor2,:DICSWITCH,:DicTekAuto,"
-                    ":DicTorAuto)");
-                insert.param("OPCODE").setInt(settings.Sys.OperatorCode);
-                insert.param("SankakuPlus").setInt(defaults.SankakuPlus);
-                insert.param("ColHeaderColor").setInt(defaults.ColHeaderColor);
-                insert.param("ColHeaderGradColor1").setInt(defaults.ColHeaderGradColor1);
-                insert.param("ColHeaderGradColor2").setInt(defaults.ColHeaderGradColor2);
-                insert.param("NetColor1").setInt(defaults.NetColor1);
-                insert.param("NetColor2").setInt(defaults.NetColor2);
-                insert.param("PLineColor1").setInt(defaults.PLineColor1);
-                insert.param("PLineColor2").setInt(defaults.PLineColor2);
-                insert.param("DICSWITCH").setInt(defaults.DICSWITCH);
-                insert.param("DicTekAuto").setInt(defaults.DicTekAuto);
-                insert.param("DicTorAuto").setInt(defaults.DicTorAuto);
-                try {
-                    insert.execute();
-                } catch (const db::FbError& error) {
-                    if (!error.isWriteConflict()) {
-                        throw;
-                    }
-                }
-                query.open();
+    return ReportedUnit(
+        m_databaseDEF, m_transactionDEF, "TDM.fnGetSysDef", kSysDefGetFailed, false,
+        [&](db::Query& query) {
+            const std::optional<TSysDefRec> row = TSystemDefinitionStore::ReadOrCreate(
+                query, settings.Sys.OperatorCode, kCreateAttempts);
+            if (!row) {
+                throw EDataModuleError(kSysDefGetFailed);
             }
-            TSysDefRec row;
-            row.OPCODE = query.field("OPCODE").asInt();
-            row.SankakuPlus = query.field("SankakuPlus").asInt();
-            row.ColHeaderColor = query.field("ColHeaderColor").asInt();
-            row.ColHeaderGradColor1 = query.field("ColHeaderGradColor1").asInt();
-            row.ColHeaderGradColor2 = query.field("ColHeaderGradColor2").asInt();
-            row.NetColor1 = query.field("NetColor1").asInt();
-            row.NetColor2 = query.field("NetColor2").asInt();
-            row.PLineColor1 = query.field("PLineColor1").asInt();
-            row.PLineColor2 = query.field("PLineColor2").asInt();
-            row.DICSWITCH = query.field("DICSWITCH").asInt();
-            row.DicTekAuto = query.field("DicTekAuto").asInt();
-            row.DicTorAuto = query.field("DicTorAuto").asInt();
-            row.Reserve1 = query.field("Reserve1").asInt();
-            row.setReserve2(query.field("Reserve2").asInt());
-            row.Reserve3 = query.field("Reserve3").asInt();
-            row.setReserve4(query.field("Reserve4").asInt());
-            row.Reserve5 = query.field("Reserve5").asInt();
-            row.ZenkaiDrive = query.field("ZenkaiDrive").asString();
-            query.close();
-
-            db::Query systemIni(m_databaseDEF, m_transactionDEF);
-            const TSystemIniRec free = readSystemIniRow(systemIni, kFreeDataSelectionRow);
-            const TSystemIniRec office = readSystemIniRow(systemIni, kOfficeRow);
-            systemIni.close();
+            const TSystemIniRec free =
+                TSystemDefinitionStore::ReadSystemIni(query, kFreeDataSelectionRow);
+            const TSystemIniRec office = TSystemDefinitionStore::ReadSystemIni(query, kOfficeRow);
             readSystemCommonVariables();
-            own.commit();
 
-            m_sysDef = row;
-            settings.AutoShareTransfer = row.AutoShareTransfer;
-            settings.EraDates = row.EraDates;
+            m_sysDef = *row;
+            settings.AutoShareTransfer = row->AutoShareTransfer;
+            settings.EraDates = row->EraDates;
             settings.FreeDataSelection = free.RESERVE1;
             m_officeIni = office;
             const std::vector<std::string> lines = platform::splitLines(office.SSTR);
@@ -425,58 +337,20 @@ bool TDM::fnPutSysDef() {
     // The data selection dialog and the wizard switch these in the settings.
     m_sysDef.AutoShareTransfer = settings.AutoShareTransfer;
     m_sysDef.EraDates = settings.EraDates;
-    TOwnTransaction own(m_transactionDEF);
-    return ReportedCall(
-        "TDM.fnPutSysDef", kSysDefPutFailed, &own, TFailureEnd::Rollback, false, [&] {
-            own.begin();
-            db::Query query(m_databaseDEF, m_transactionDEF);
-            query.setSql(
-                "UPDATE SYSDEF SET\n"
-                "SankakuPlus=:SankakuPlus,ColHeaderColor=:ColHeaderColor,"
-                "ColHeaderGradColor1=:ColHeaderGradColor1,ColHeaderGradColor2=:ColHeaderGradColor2,"
-                "\n"
-                "NetColor1=:NetColor1,NetColor2=:NetColor2,PLineColor1=:PLineColor1,"
-                "PLineColor2=:PLineColor2,\n"
-                "DICSWITCH=:DICSWITCH,DicTekAuto=:DicTekAuto,DicTorAuto=:DicTorAuto,\n"
-                "Reserve1=:Reserve1,Reserve2=:Reserve2,Reserve3=:Reserve3,Reserve4=:Reserve4,"
-                "Reserve5=:Reserve5,\n"
-                "ZenkaiDrive=:ZenkaiDrive\n"
-                "WHERE OPCODE=:OPCODE");
-            const TSysDefRec& row = m_sysDef;
-            query.param("OPCODE").setInt(settings.Sys.OperatorCode);
-            query.param("SankakuPlus").setInt(row.SankakuPlus);
-            query.param("ColHeaderColor").setInt(row.ColHeaderColor);
-            query.param("ColHeaderGradColor1").setInt(row.ColHeaderGradColor1);
-            query.param("ColHeaderGradColor2").setInt(row.ColHeaderGradColor2);
-            query.param("NetColor1").setInt(row.NetColor1);
-            query.param("NetColor2").setInt(row.NetColor2);
-            query.param("PLineColor1").setInt(row.PLineColor1);
-            query.param("PLineColor2").setInt(row.PLineColor2);
-            query.param("DICSWITCH").setInt(row.DICSWITCH);
-            query.param("DicTekAuto").setInt(row.DicTekAuto);
-            query.param("DicTorAuto").setInt(row.DicTorAuto);
-            query.param("Reserve1").setInt(row.Reserve1);
-            query.param("Reserve2").setInt(row.reserve2());
-            query.param("Reserve3").setInt(row.Reserve3);
-            query.param("Reserve4").setInt(row.reserve4());
-            query.param("Reserve5").setInt(row.Reserve5);
-            query.param("ZenkaiDrive").setString(row.ZenkaiDrive);
-            query.execute();
-            own.commit();
-            return true;
-        });
+    return ReportedUnit(m_databaseDEF, m_transactionDEF, "TDM.fnPutSysDef", kSysDefPutFailed, false,
+                        [&](db::Query& query) {
+                            TSystemDefinitionStore::Write(query, settings.Sys.OperatorCode,
+                                                          m_sysDef);
+                            return true;
+                        });
 }
 
 void TDM::DeleteLogonInfo() {
-    TOwnTransaction own(m_transactionDEF);
-    ReportedCall("TDM.DeleteLogonInfo", kLogonDeleteFailed, &own, TFailureEnd::Rollback, false,
-                 [&] {
-                     own.begin();
-                     db::Query query(m_databaseDEF, m_transactionDEF);
+    ReportedUnit(m_databaseDEF, m_transactionDEF, "TDM.DeleteLogonInfo", kLogonDeleteFailed, false,
+                 [&](db::Query& query) {
                      query.setSql("DELETE FROM LOGONUSERLIST WHERE OPCODE=:OPCODE");
                      query.param("OPCODE").setInt(frameworkSettings().Sys.OperatorCode);
                      query.execute();
-                     own.commit();
                      return true;
                  });
 }
@@ -510,47 +384,20 @@ void TDM::fnGetGengo() {
 }
 
 std::optional<TSystemIniRec> TDM::GetSysIni(int rec) {
-    TOwnTransaction own(m_transactionDEF);
-    return ReportedCall("TDM.GetSysIni", {}, &own, TFailureEnd::Rollback,
-                        std::optional<TSystemIniRec>(), [&] {
-                            own.begin();
-                            db::Query query(m_databaseDEF, m_transactionDEF);
-                            const TSystemIniRec row = readSystemIniRow(query, rec);
-                            own.commit();
+    return ReportedUnit(m_databaseDEF, m_transactionDEF, "TDM.GetSysIni", {},
+                        std::optional<TSystemIniRec>(), [&](db::Query& query) {
+                            const TSystemIniRec row =
+                                TSystemDefinitionStore::ReadSystemIni(query, rec);
                             return row.REC == 0 ? std::nullopt : std::optional<TSystemIniRec>(row);
                         });
 }
 
 bool TDM::SetSysIni(const TSystemIniRec& row) {
-    TOwnTransaction own(m_transactionDEF);
-    return ReportedCall("TDM.SetSysIni", {}, &own, TFailureEnd::Rollback, false, [&] {
-        own.begin();
-        db::Query query(m_databaseDEF, m_transactionDEF);
-        query.setSql(
-            "UPDATE SYSTEMINI SET RESERVE1=:RESERVE1,RESERVE2=:RESERVE2,RESERVE3=:RESERVE3,\n"
-            "RESERVE4=:RESERVE4,RESERVE5=:RESERVE5,SSTR=:SSTR\n"
-            "WHERE REC=:REC");
-        const auto bind = [&row](db::Query& q) {
-            q.param("REC").setInt(row.REC);
-            q.param("RESERVE1").setInt(row.RESERVE1);
-            q.param("RESERVE2").setInt(row.RESERVE2);
-            q.param("RESERVE3").setInt(row.RESERVE3);
-            q.param("RESERVE4").setInt(row.RESERVE4);
-            q.param("RESERVE5").setInt(row.RESERVE5);
-            q.param("SSTR").setString(row.SSTR);
-        };
-        bind(query);
-        query.execute();
-        if (query.rowsAffected() == 0) {
-            query.setSql(
-                "INSERT INTO SYSTEMINI(REC,RESERVE1,RESERVE2,RESERVE3,RESERVE4,RESERVE5,SSTR)\n"
-                "VALUES(:REC,:RESERVE1,:RESERVE2,:RESERVE3,:RESERVE4,:RESERVE5,:SSTR)");
-            bind(query);
-            query.execute();
-        }
-        own.commit();
-        return true;
-    });
+    return ReportedUnit(m_databaseDEF, m_transactionDEF, "TDM.SetSysIni", {}, false,
+                        [&](db::Query& query) {
+                            TSystemDefinitionStore::WriteSystemIni(query, row);
+                            return true;
+                        });
 }
 
 bool TDM::IsAllDataUser() const {
