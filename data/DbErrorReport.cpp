@@ -7,6 +7,7 @@
 #include "data/AppTermination.h"
 #include "data/FbErrorText.h"
 #include "data/IDbReconnect.h"
+#include "db/FbError.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/EncodingError.h"
@@ -24,17 +25,6 @@ using platform::MsgType;
 namespace {
 
 constexpr int kInternalConsistencyCheck = 335544333;
-constexpr int kNetworkFailure = 335544721;
-// A connection that breaks while it is in use reports the read or the write
-// that failed, or the lost connection, instead of the network error of a
-// connect that failed; to the operator they are all a lost network.
-constexpr int kNetworkReadFailure = 335544726;
-constexpr int kNetworkWriteFailure = 335544727;
-constexpr int kConnectionLost = 335544741;
-// A server that goes away while a client attaches answers the attach with
-// a rejection (or a reset) instead of the network error of a port that is
-// closed.
-constexpr int kConnectionRejected = 335544421;
 constexpr int kCloseAttempts = 5;
 constexpr std::size_t kCommaMessageLines = 51;
 
@@ -229,9 +219,7 @@ bool restoreConnections() {
 }  // namespace
 
 bool IsConnectionLost(int status) {
-    return status == kNetworkFailure || status == kNetworkReadFailure ||
-           status == kNetworkWriteFailure || status == kConnectionLost ||
-           status == kConnectionRejected;
+    return db::FbError::IsConnectionLost(status);
 }
 
 std::string ServerLostLine() {

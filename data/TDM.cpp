@@ -23,7 +23,6 @@ using platform::MsgType;
 
 namespace {
 
-constexpr int kIoError = 335544344;
 constexpr std::string_view kLoopback = "127.0.0.1";
 // Pages of the embedded engine's cache for the system definitions: what the
 // logon and the settings read stays well within a few of them at a time
@@ -214,7 +213,7 @@ bool TDM::fnAccDatConnected(std::string_view host, std::string_view folder, bool
         ReportDbError(error, "TDM.fnAccDatConnected", kDatConnectFailed, true);
         // A file that cannot be read at all is missing or held elsewhere, not
         // damaged; anything else may be damage worth a check.
-        if (error.status() != kIoError) {
+        if (!error.isFileUnreachable()) {
             CallDataCheckHook(server, path, 0, 1);
         }
     } catch (const std::exception& error) {

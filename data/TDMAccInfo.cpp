@@ -20,6 +20,9 @@ using platform::frameworkSettings;
 namespace {
 
 constexpr const char* kAccInfoFailed = "基本情報の取得に失敗しました。\n";
+// A facility with its kind of business.
+constexpr const char* kSisetuSelect =
+    "SELECT SCODE,SNAME,MB_JIGYOU AS JIGYOKBN,XSTR FROM SISETUMST\n";
 constexpr const char* kNoAccDef1 = "基本設定(ACCDEF1)のレコードが見つかりませんでした。";
 constexpr const char* kDataTypeRefused =
     "このプログラムでは、該当のデータタイプを処理することが出来ません。";
@@ -409,10 +412,9 @@ std::string TDM::GetOpeDefSisetu() {
                 if (a.SITEN == 0) {
                     throw EDataModuleError(kMedicalWithoutSisetu);
                 }
-                q.setSql(
-                    "SELECT SCODE,SNAME,MB_JIGYOU AS JIGYOKBN,XSTR FROM SISETUMST\n"
-                    "WHERE SCODE=(SELECT MIN(SCODE) FROM SISETUMST WHERE (SCODE<>'') AND "
-                    "(SCODE<>'00'))");
+                q.setSql(std::string(kSisetuSelect) +
+                         "WHERE SCODE=(SELECT MIN(SCODE) FROM SISETUMST WHERE (SCODE<>'') AND "
+                         "(SCODE<>'00'))");
             } else {
                 q.setSql(std::string(medical ? "SELECT O.SCODE,S.SNAME,S.MB_JIGYOU AS JIGYOKBN,"
                                                "S.XSTR FROM OPDEFSISETU O\n"
@@ -440,9 +442,7 @@ std::string TDM::GetOpeDefSisetu() {
             take();
             if (!found && medical) {
                 // Medical data keep their head facility under the code 00.
-                q.setSql(
-                    "SELECT SCODE,SNAME,MB_JIGYOU AS JIGYOKBN,XSTR FROM SISETUMST\n"
-                    "WHERE SCODE='00'");
+                q.setSql(std::string(kSisetuSelect) + "WHERE SCODE='00'");
                 take();
             }
             own.commit();

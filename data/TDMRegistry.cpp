@@ -26,6 +26,8 @@ namespace {
 
 constexpr const char* kSysRegGetFailed = "システム共通変数の取得に失敗しました。";
 constexpr const char* kSysRegPutFailed = "システム共通変数の保存に失敗しました。";
+constexpr const char* kSysRegInsert =
+    "INSERT INTO SYSREG(OPCODE,SCODE,STYPE,STEXT) VALUES(:OPCODE,:SCODE,:STYPE,:STEXT)";
 
 constexpr std::string_view kPicture = "画像";
 constexpr std::string_view kBmp = "BMP";
@@ -256,9 +258,7 @@ std::optional<TRegValue> TDM::funcGetSysReg(std::string_view item, std::string_v
             read.close();
             if (!found) {
                 db::Query q(m_databaseDEF, m_transactionDEF);
-                q.setSql(
-                    "INSERT INTO SYSREG(OPCODE,SCODE,STYPE,STEXT) "
-                    "VALUES(:OPCODE,:SCODE,:STYPE,:STEXT )");
+                q.setSql(kSysRegInsert);
                 q.param("OPCODE").setInt(opCode);
                 q.param("SCODE").setString(item);
                 q.param("STYPE").setString(typeWord);
@@ -287,9 +287,7 @@ bool TDM::funcPutSysReg(std::string_view item, std::string_view typeWord, int op
             // An existing row keeps the type word it was created with.
             db::updateElseInsert(
                 q, "UPDATE SYSREG SET STEXT=:STEXT WHERE OPCODE=:OPCODE AND SCODE=:SCODE",
-                "INSERT INTO SYSREG(OPCODE,SCODE,STYPE,STEXT) "
-                "VALUES(:OPCODE,:SCODE,:STYPE,:STEXT)",
-                [&](db::Query& q) {
+                kSysRegInsert, [&](db::Query& q) {
                     q.param("OPCODE").setInt(opCode);
                     q.param("SCODE").setString(item);
                     q.param("STEXT").setString(text);

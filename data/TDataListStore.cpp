@@ -19,6 +19,10 @@ std::string selectFrom(std::string_view keys, std::string_view table) {
 // The key of a child row.
 constexpr const char* kChildKey = "\nWHERE REC=:REC AND ROWNO=:ROWNO AND GROUPID=:GROUPID";
 
+std::string childUpdate(const std::string& set) {
+    return "UPDATE CHILD_DATALIST\nSET " + set + kChildKey;
+}
+
 void appendRows(db::Query& q, std::vector<TDataSentakuRec>& entries) {
     for (q.open(); !q.eof(); q.next()) {
         TDataSentakuRec rec;
@@ -275,8 +279,7 @@ void TDataListStore::Update(db::Query& q, const TDataListRec& rec) const {
 
 void TDataListStore::UpdateColumns(db::Query& q, const TDataListRec& rec, bool child,
                                    const std::string& set) const {
-    q.setSql(child ? "UPDATE CHILD_DATALIST\nSET " + set + kChildKey
-                   : "UPDATE " + table() + "\nSET " + set + rowKey());
+    q.setSql(child ? childUpdate(set) : "UPDATE " + table() + "\nSET " + set + rowKey());
     bindGroup(q);
     q.param("REC").setInt(rec.REC);
     if (q.hasParam("ROWNO")) {

@@ -14,4 +14,20 @@ bool FbError::isWriteConflict() const {
            m_status == kUniqueKeyViolation;
 }
 
+bool FbError::isFileUnreachable() const {
+    constexpr int kIoError = 335544344;
+    return m_status == kIoError;
+}
+
+bool FbError::IsConnectionLost(int status) {
+    constexpr int kNetworkFailure = 335544721;
+    constexpr int kNetworkReadFailure = 335544726;
+    constexpr int kNetworkWriteFailure = 335544727;
+    constexpr int kConnectionLost = 335544741;
+    constexpr int kConnectionRejected = 335544421;
+    return status == kNetworkFailure || status == kNetworkReadFailure ||
+           status == kNetworkWriteFailure || status == kConnectionLost ||
+           status == kConnectionRejected;
+}
+
 }  // namespace rendo::db

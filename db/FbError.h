@@ -21,6 +21,14 @@ public:
     // update conflict, a deadlock, or the unique key of a row it added. The
     // statement was undone; the work can be tried again.
     bool isWriteConflict() const;
+    // The database file could not be opened or read at all: missing, not
+    // reachable or held by another process (not a damaged file).
+    bool isFileUnreachable() const;
+    // The connection to a server is gone: the network failed, a read or write
+    // on the connection failed, or the server went away while a client
+    // attached (it answers with a rejection instead of a closed port).
+    bool isConnectionLost() const { return IsConnectionLost(m_status); }
+    static bool IsConnectionLost(int status);
 
 private:
     int m_status;

@@ -117,14 +117,8 @@ Query::Value& Query::valueFor(const std::string& name) {
 void Query::releaseStatement() noexcept {
     // A cursor ends before the statement it reads.
     close();
-    if (m_inMeta) {
-        m_inMeta->release();
-        m_inMeta = nullptr;
-    }
-    if (m_outMeta) {
-        m_outMeta->release();
-        m_outMeta = nullptr;
-    }
+    m_inMeta.reset();
+    m_outMeta.reset();
     detail::endOrRelease(m_statement, [](Firebird::IStatement* statement, Status& status) {
         statement->free(&status);
     });
@@ -151,8 +145,8 @@ void Query::prepare() {
                                                static_cast<unsigned>(db.sqlDialect()),
                                                Firebird::IStatement::PREPARE_PREFETCH_METADATA);
         m_statementType = m_statement->getType(&status);
-        m_inMeta = m_statement->getInputMetadata(&status);
-        m_outMeta = m_statement->getOutputMetadata(&status);
+        m_inMeta.reset(m_statement->getInputMetadata(&status));
+        m_outMeta.reset(m_statement->getOutputMetadata(&status));
         describeOutput();
     });
 }
@@ -303,88 +297,78 @@ std::int64_t parseMoney(const std::string& text) {
 
 }  // namespace
 
-std::vector<unsigned char> Query::bindInput(Firebird::IMessageMetadata*& metadata) {
+std::vector<unsigned char> Query::bindInput(FbOwned<Firebird::IMessageMetadata>& metadata) {
     Status status;
     const unsigned count = m_inMeta->getCount(&status);
-    metadata = nullptr;
+    metadata.reset();
     if (count == 0) {
         return {};
     }
-    Firebird::IMetadataBuilder* builder = m_inMeta->getBuilder(&status);
+    const FbOwned<Firebird::IMetadataBuilder> builder(m_inMeta->getBuilder(&status));
     struct Bound {
         const Value* value;
         std::string bytes;
     };
     std::vector<Bound> bound(count);
     const Value null;
-    try {
-        for (unsigned i = 0; i < count; ++i) {
-            const std::string& name = i < m_parsed.names.size() ? m_parsed.names[i] : std::string();
-            const auto found = m_values.find(name);
-            const Value& value = found == m_values.end() ? null : found->second;
-            bound[i].value = &value;
-            const unsigned declaredType = m_inMeta->getType(&status, i) & ~1u;
-            switch (value.kind) {
-                case Value::Kind::Null:
-                    builder->setType(&status, i, declaredType | 1u);
-                    break;
-                case Value::Kind::Int:
-                case Value::Kind::Money:
-                    builder->setType(&status, i, SQL_INT64 | 1u);
-                    builder->setLength(&status, i, sizeof(ISC_INT64));
-                    builder->setScale(&status, i, value.kind == Value::Kind::Money ? -4 : 0);
-                    break;
-                case Value::Kind::Double:
-                    builder->setType(&status, i, SQL_DOUBLE | 1u);
-                    builder->setLength(&status, i, sizeof(double));
-                    builder->setScale(&status, i, 0);
-                    break;
-                case Value::Kind::Date:
-                    builder->setType(&status, i, SQL_TYPE_DATE | 1u);
-                    builder->setLength(&status, i, sizeof(ISC_DATE));
-                    builder->setScale(&status, i, 0);
-                    break;
-                case Value::Kind::Text: {
-                    auto [bytes, charSet] = textFor(value.bytes, m_inMeta->getCharSet(&status, i));
-                    bound[i].bytes = std::move(bytes);
+    for (unsigned i = 0; i < count; ++i) {
+        const std::string& name = i < m_parsed.names.size() ? m_parsed.names[i] : std::string();
+        const auto found = m_values.find(name);
+        const Value& value = found == m_values.end() ? null : found->second;
+        bound[i].value = &value;
+        const unsigned declaredType = m_inMeta->getType(&status, i) & ~1u;
+        switch (value.kind) {
+            case Value::Kind::Null:
+                builder->setType(&status, i, declaredType | 1u);
+                break;
+            case Value::Kind::Int:
+            case Value::Kind::Money:
+                builder->setType(&status, i, SQL_INT64 | 1u);
+                builder->setLength(&status, i, sizeof(ISC_INT64));
+                builder->setScale(&status, i, value.kind == Value::Kind::Money ? -4 : 0);
+                break;
+            case Value::Kind::Double:
+                builder->setType(&status, i, SQL_DOUBLE | 1u);
+                builder->setLength(&status, i, sizeof(double));
+                builder->setScale(&status, i, 0);
+                break;
+            case Value::Kind::Date:
+                builder->setType(&status, i, SQL_TYPE_DATE | 1u);
+                builder->setLength(&status, i, sizeof(ISC_DATE));
+                builder->setScale(&status, i, 0);
+                break;
+            case Value::Kind::Text: {
+                auto [bytes, charSet] = textFor(value.bytes, m_inMeta->getCharSet(&status, i));
+                bound[i].bytes = std::move(bytes);
+                builder->setType(&status, i, SQL_VARYING | 1u);
+                builder->setSubType(&status, i, 0);
+                builder->setScale(&status, i, 0);
+                builder->setCharSet(&status, i, charSet);
+                builder->setLength(
+                    &status, i, static_cast<unsigned>(std::max<size_t>(1, bound[i].bytes.size())));
+                break;
+            }
+            case Value::Kind::Blob:
+                if (declaredType == SQL_BLOB) {
+                    const bool text = m_inMeta->getSubType(&status, i) == isc_blob_text;
+                    const unsigned charSet = m_inMeta->getCharSet(&status, i);
+                    bound[i].bytes = text ? textFor(value.bytes, charSet).first : value.bytes;
+                    builder->setType(&status, i, SQL_BLOB | 1u);
+                    builder->setLength(&status, i, sizeof(ISC_QUAD));
+                } else {
+                    bound[i].bytes = value.bytes;
                     builder->setType(&status, i, SQL_VARYING | 1u);
                     builder->setSubType(&status, i, 0);
                     builder->setScale(&status, i, 0);
-                    builder->setCharSet(&status, i, charSet);
+                    builder->setCharSet(&status, i, detail::kCharSetOctets);
                     builder->setLength(
                         &status, i,
                         static_cast<unsigned>(std::max<size_t>(1, bound[i].bytes.size())));
-                    break;
                 }
-                case Value::Kind::Blob:
-                    if (declaredType == SQL_BLOB) {
-                        const bool text = m_inMeta->getSubType(&status, i) == isc_blob_text;
-                        const unsigned charSet = m_inMeta->getCharSet(&status, i);
-                        bound[i].bytes = text ? textFor(value.bytes, charSet).first : value.bytes;
-                        builder->setType(&status, i, SQL_BLOB | 1u);
-                        builder->setLength(&status, i, sizeof(ISC_QUAD));
-                    } else {
-                        bound[i].bytes = value.bytes;
-                        builder->setType(&status, i, SQL_VARYING | 1u);
-                        builder->setSubType(&status, i, 0);
-                        builder->setScale(&status, i, 0);
-                        builder->setCharSet(&status, i, detail::kCharSetOctets);
-                        builder->setLength(
-                            &status, i,
-                            static_cast<unsigned>(std::max<size_t>(1, bound[i].bytes.size())));
-                    }
-                    break;
-            }
+                break;
         }
-        metadata = builder->getMetadata(&status);
-        builder->release();
-        builder = nullptr;
-    } catch (...) {
-        if (builder) {
-            builder->release();
-        }
-        throw;
     }
+    metadata.reset(builder->getMetadata(&status));
 
     std::vector<unsigned char> buffer(metadata->getMessageLength(&status), 0);
     for (unsigned i = 0; i < count; ++i) {
@@ -444,24 +428,14 @@ void Query::open() {
         m_statementType != isc_info_sql_stmt_select_for_upd) {
         throw std::logic_error("open() needs a statement that returns rows; use execute()");
     }
-    Firebird::IMessageMetadata* inMeta = nullptr;
-    try {
-        guarded([&] {
-            Status status;
-            std::vector<unsigned char> input = bindInput(inMeta);
-            m_cursor =
-                m_statement->openCursor(&status, m_transaction->handle(), inMeta,
-                                        input.empty() ? nullptr : input.data(), m_outMeta, 0);
-        });
-    } catch (...) {
-        if (inMeta) {
-            inMeta->release();
-        }
-        throw;
-    }
-    if (inMeta) {
-        inMeta->release();
-    }
+    FbOwned<Firebird::IMessageMetadata> inMeta;
+    guarded([&] {
+        Status status;
+        std::vector<unsigned char> input = bindInput(inMeta);
+        m_cursor =
+            m_statement->openCursor(&status, m_transaction->handle(), inMeta.get(),
+                                    input.empty() ? nullptr : input.data(), m_outMeta.get(), 0);
+    });
     m_rowsAffected = 0;
     fetch();
 }
@@ -499,27 +473,17 @@ void Query::execute() {
         open();
         return;
     }
-    Firebird::IMessageMetadata* inMeta = nullptr;
-    try {
-        guarded([&] {
-            Status status;
-            std::vector<unsigned char> input = bindInput(inMeta);
-            const bool hasOutput = !m_fields.empty();
-            m_statement->execute(
-                &status, m_transaction->handle(), inMeta, input.empty() ? nullptr : input.data(),
-                hasOutput ? m_outMeta : nullptr, hasOutput ? m_row.data() : nullptr);
-            m_hasRow = hasOutput;
-            m_rowsAffected = static_cast<std::int64_t>(m_statement->getAffectedRecords(&status));
-        });
-    } catch (...) {
-        if (inMeta) {
-            inMeta->release();
-        }
-        throw;
-    }
-    if (inMeta) {
-        inMeta->release();
-    }
+    FbOwned<Firebird::IMessageMetadata> inMeta;
+    guarded([&] {
+        Status status;
+        std::vector<unsigned char> input = bindInput(inMeta);
+        const bool hasOutput = !m_fields.empty();
+        m_statement->execute(
+            &status, m_transaction->handle(), inMeta.get(), input.empty() ? nullptr : input.data(),
+            hasOutput ? m_outMeta.get() : nullptr, hasOutput ? m_row.data() : nullptr);
+        m_hasRow = hasOutput;
+        m_rowsAffected = static_cast<std::int64_t>(m_statement->getAffectedRecords(&status));
+    });
 }
 
 bool Query::hasField(std::string_view name) const {

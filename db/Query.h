@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/FbOwned.h"
 #include "db/NamedParameters.h"
 #include "db/QueryField.h"
 #include "db/QueryParam.h"
@@ -100,7 +101,7 @@ private:
     void prepare();
     void releaseStatement() noexcept;
     void describeOutput();
-    std::vector<unsigned char> bindInput(Firebird::IMessageMetadata*& metadata);
+    std::vector<unsigned char> bindInput(FbOwned<Firebird::IMessageMetadata>& metadata);
     void fetch();
     void checkReady() const;
     const FieldInfo& info(unsigned index) const;
@@ -116,8 +117,8 @@ private:
     std::map<std::string, Value> m_values;  // by upper-case name
 
     Firebird::IStatement* m_statement = nullptr;
-    Firebird::IMessageMetadata* m_inMeta = nullptr;
-    Firebird::IMessageMetadata* m_outMeta = nullptr;
+    FbOwned<Firebird::IMessageMetadata> m_inMeta;
+    FbOwned<Firebird::IMessageMetadata> m_outMeta;
     unsigned m_statementType = 0;
     std::vector<FieldInfo> m_fields;
     std::vector<unsigned char> m_row;
