@@ -344,15 +344,12 @@ TDM::TDataRight TDM::CheckDataRight() {
     if (IsAllDataUser()) {
         return TDataRight::Granted;
     }
-    TOwnTransaction own(m_transactionDAT);
-    return ReportedCall("TDM.fnCheckDataRight", kDataRightFailed, &own, TFailureEnd::Rollback,
-                        TDataRight::Failed, [&] {
-                            own.begin();
+    return ReportedUnit(m_databaseDAT, m_transactionDAT, "TDM.fnCheckDataRight", kDataRightFailed,
+                        TDataRight::Failed, [&](db::Query&) {
                             const bool granted = OperatorLicensed(m_databaseDAT, m_transactionDAT);
                             if (!granted && OperatorTablesDamaged()) {
                                 throw EDataModuleError(kOperatorTablesDamaged);
                             }
-                            own.commit();
                             return granted ? TDataRight::Granted : TDataRight::Refused;
                         });
 }
@@ -389,19 +386,17 @@ std::string TDM::GetXstrValue(std::string_view xstr, std::string_view key) {
 }
 
 std::string TDM::GetOpeDefSisetu() {
-    TOwnTransaction own(m_transactionDAT);
-    return ReportedCall(
-        "TDM.GetOpeDefSisetu", kSisetuFailed, &own, TFailureEnd::Rollback, std::string(), [&] {
-            // An operator without a facility has no current one, rather than
-            // the facility of the dataset opened before.
-            m_sisetuCode.clear();
-            m_jigyoKbn = 0;
-            m_sisetuColor = kDefaultSisetuColor;
-            own.begin();
+    // An operator without a facility has no current one, rather than the
+    // facility of the dataset opened before.
+    m_sisetuCode.clear();
+    m_jigyoKbn = 0;
+    m_sisetuColor = kDefaultSisetuColor;
+    return ReportedUnit(
+        m_databaseDAT, m_transactionDAT, "TDM.GetOpeDefSisetu", kSisetuFailed, std::string(),
+        [&](db::Query& q) {
             const TACCINF& a = accInf();
             const bool medical = a.IryouHoujin;
             const bool allData = IsAllDataUser();
-            db::Query q(m_databaseDAT, m_transactionDAT);
             if (allData && !medical) {
                 q.setSql(a.SITEN != 0
                              ? "SELECT SCODE,SNAME,1 AS JIGYOKBN,XSTR FROM SISETUMST\n"
@@ -445,7 +440,6 @@ std::string TDM::GetOpeDefSisetu() {
                 q.setSql(std::string(kSisetuSelect) + "WHERE SCODE='00'");
                 take();
             }
-            own.commit();
             return name;
         });
 }
@@ -455,13 +449,10 @@ std::string TDM::fnGetDataBaseVer() {
 }
 
 std::optional<std::string> TDM::ReadDataBaseVer() {
-    TOwnTransaction own(m_transactionDAT);
-    return ReportedCall(
-        "TDM.fnGetDataBaseVer", kVersionFailed, &own, TFailureEnd::Rollback,
-        std::optional<std::string>(), [&]() -> std::optional<std::string> {
-            own.begin();
+    return ReportedUnit(
+        m_databaseDAT, m_transactionDAT, "TDM.fnGetDataBaseVer", kVersionFailed,
+        std::optional<std::string>(), [&](db::Query& q) -> std::optional<std::string> {
             // Without the index, as for the operator's right: one row.
-            db::Query q(m_databaseDAT, m_transactionDAT);
             q.setSql(
                 "SELECT MAJOR,MINOR1,MINOR2 FROM ACCVERSION WHERE REC=1\n"
                 "PLAN (ACCVERSION NATURAL)");
@@ -485,7 +476,6 @@ std::optional<std::string> TDM::ReadDataBaseVer() {
                     throw EDataModuleError(kVersionRowDamaged);
                 }
             }
-            own.commit();
             m_dataVersion = version;
             return version;
         });
@@ -496,112 +486,103 @@ std::string TDM::DataVersionText(int major, int minor1, int minor2) {
 }
 
 std::string TDM::fnGetAccTotalName(std::string_view group, std::string_view column) {
-    TOwnTransaction own(m_transactionDAT);
-    return ReportedCall(
-        "TDM.fnGetAccTotalName", kTotalNameFailed, &own, TFailureEnd::Rollback, std::string(), [&] {
-            const std::string name = platform::toUpperAscii(column);
-            if (std::find(kTotalNameColumns.begin(), kTotalNameColumns.end(), name) ==
-                kTotalNameColumns.end()) {
-                throw std::invalid_argument("ACCTOTALNAME has no name column \"" +
-                                            std::string(column) + "\"");
-            }
-            own.begin();
-            // The same text keeps its prepared statement: the six totals read
-            // while a dataset opens cost one preparation.
-            db::Query& q = m_totalNameRead;
-            q.setSql("SELECT " + name + " FROM ACCTOTALNAME\nWHERE KGROUP=:KGROUP");
-            q.param("KGROUP").setString(group);
-            std::string total;
-            for (q.open(); !q.eof(); q.next()) {
-                total = q.field(name).asString();
-            }
-            q.close();
-            own.commit();
-            return total;
-        });
+    return ReportedUnit(m_databaseDAT, m_transactionDAT, "TDM.fnGetAccTotalName", kTotalNameFailed,
+                        std::string(), [&](db::Query&) {
+                            const std::string name = platform::toUpperAscii(column);
+                            if (std::find(kTotalNameColumns.begin(), kTotalNameColumns.end(),
+                                          name) == kTotalNameColumns.end()) {
+                                throw std::invalid_argument("ACCTOTALNAME has no name column \"" +
+                                                            std::string(column) + "\"");
+                            }
+                            // The same text keeps its prepared statement: the six totals read
+                            // while a dataset opens cost one preparation.
+                            db::Query& q = m_totalNameRead;
+                            q.setSql("SELECT " + name + " FROM ACCTOTALNAME\nWHERE KGROUP=:KGROUP");
+                            q.param("KGROUP").setString(group);
+                            std::string total;
+                            for (q.open(); !q.eof(); q.next()) {
+                                total = q.field(name).asString();
+                            }
+                            q.close();
+                            return total;
+                        });
 }
 
 bool TDM::fnExistence_Table(std::string_view table) {
-    TOwnTransaction own(m_transactionDAT);
-    own.begin();
-    db::Query q(m_databaseDAT, m_transactionDAT);
-    q.setSql(
-        "SELECT Count(*) AS RECCNT FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME=:Table_NAME");
-    q.param("Table_NAME").setString(table);
-    q.open();
-    const bool exists = q.field("RECCNT").asInt() > 0;
-    q.close();
-    own.commit();
-    return exists;
+    return InOwnTransaction(m_databaseDAT, m_transactionDAT, [&](db::Query& q) {
+        q.setSql(
+            "SELECT Count(*) AS RECCNT FROM RDB$RELATION_FIELDS WHERE "
+            "RDB$RELATION_NAME=:Table_NAME");
+        q.param("Table_NAME").setString(table);
+        q.open();
+        const bool exists = q.field("RECCNT").asInt() > 0;
+        q.close();
+        return exists;
+    });
 }
 
 bool TDM::fnExistence_Field(std::string_view table, std::string_view field) {
-    TOwnTransaction own(m_transactionDAT);
-    own.begin();
-    db::Query q(m_databaseDAT, m_transactionDAT);
-    q.setSql(
-        "SELECT count(*) AS RECCNT FROM RDB$RELATION_FIELDS WHERE (RDB$RELATION_NAME=:TABLE_NAME) "
-        "AND (RDB$FIELD_NAME=:FIELD_NAME )");
-    q.param("TABLE_NAME").setString(table);
-    q.param("FIELD_NAME").setString(field);
-    q.open();
-    const bool exists = q.field("RECCNT").asInt() > 0;
-    q.close();
-    own.commit();
-    return exists;
+    return InOwnTransaction(m_databaseDAT, m_transactionDAT, [&](db::Query& q) {
+        q.setSql(
+            "SELECT count(*) AS RECCNT FROM RDB$RELATION_FIELDS WHERE "
+            "(RDB$RELATION_NAME=:TABLE_NAME) "
+            "AND (RDB$FIELD_NAME=:FIELD_NAME )");
+        q.param("TABLE_NAME").setString(table);
+        q.param("FIELD_NAME").setString(field);
+        q.open();
+        const bool exists = q.field("RECCNT").asInt() > 0;
+        q.close();
+        return exists;
+    });
 }
 
 TSystemAccount TDM::SetSystemCode(std::string_view accountName) {
-    TOwnTransaction own(m_transactionDAT);
-    own.begin();
-    db::Query& q = m_systemCodeRead;
-    q.setSql(
-        "SELECT A.KCODE,K.USERCODE FROM ACCDEF2 A\n"
-        "INNER JOIN KAMOKUMST K ON (A.KCODE=K.KCODE)\n"
-        "WHERE A.KNAME=:NAME");
-    q.param("NAME").setString(accountName);
-    q.open();
-    TSystemAccount account{q.field("KCODE").asString(), q.field("USERCODE").asString()};
-    q.close();
-    own.commit();
-    return account;
+    return InOwnTransaction(m_databaseDAT, m_transactionDAT, [&](db::Query&) {
+        // The same text keeps its prepared statement.
+        db::Query& q = m_systemCodeRead;
+        q.setSql(
+            "SELECT A.KCODE,K.USERCODE FROM ACCDEF2 A\n"
+            "INNER JOIN KAMOKUMST K ON (A.KCODE=K.KCODE)\n"
+            "WHERE A.KNAME=:NAME");
+        q.param("NAME").setString(accountName);
+        q.open();
+        TSystemAccount account{q.field("KCODE").asString(), q.field("USERCODE").asString()};
+        q.close();
+        return account;
+    });
 }
 
 int TDM::GetYukouSiwakeCount(std::string_view scode) {
-    TOwnTransaction own(m_transactionDAT);
-    own.begin();
-    db::Query q(m_databaseDAT, m_transactionDAT);
-    if (scode.empty()) {
-        q.setSql("SELECT SUM(SIWAKECOUNT) AS SWKCNT FROM SISETUMST");
-    } else {
-        q.setSql("SELECT SIWAKECOUNT AS SWKCNT FROM SISETUMST\nWHERE (SCODE=:SCODE)");
-        q.param("SCODE").setString(scode);
-    }
-    q.open();
-    const int count = q.field("SWKCNT").asInt();
-    q.close();
-    own.commit();
-    return count;
+    return InOwnTransaction(m_databaseDAT, m_transactionDAT, [&](db::Query& q) {
+        if (scode.empty()) {
+            q.setSql("SELECT SUM(SIWAKECOUNT) AS SWKCNT FROM SISETUMST");
+        } else {
+            q.setSql("SELECT SIWAKECOUNT AS SWKCNT FROM SISETUMST\nWHERE (SCODE=:SCODE)");
+            q.param("SCODE").setString(scode);
+        }
+        q.open();
+        const int count = q.field("SWKCNT").asInt();
+        q.close();
+        return count;
+    });
 }
 
 int TDM::GetUpDelSiwakeCount(std::string_view scode) {
-    TOwnTransaction own(m_transactionDAT);
-    own.begin();
-    db::Query q(m_databaseDAT, m_transactionDAT);
-    std::string sql =
-        "SELECT COUNT(REC) AS SWKCNT FROM SIWAKE\nWHERE (DELFLG IN (1,2) AND TAISHAKU=1)";
-    if (!scode.empty()) {
-        sql += " AND (SCODE=:SCODE)";
-    }
-    q.setSql(sql);
-    if (!scode.empty()) {
-        q.param("SCODE").setString(scode);
-    }
-    q.open();
-    const int count = q.field("SWKCNT").asInt();
-    q.close();
-    own.commit();
-    return count;
+    return InOwnTransaction(m_databaseDAT, m_transactionDAT, [&](db::Query& q) {
+        std::string sql =
+            "SELECT COUNT(REC) AS SWKCNT FROM SIWAKE\nWHERE (DELFLG IN (1,2) AND TAISHAKU=1)";
+        if (!scode.empty()) {
+            sql += " AND (SCODE=:SCODE)";
+        }
+        q.setSql(sql);
+        if (!scode.empty()) {
+            q.param("SCODE").setString(scode);
+        }
+        q.open();
+        const int count = q.field("SWKCNT").asInt();
+        q.close();
+        return count;
+    });
 }
 
 int TDM::GetSiwakeCount(std::string_view scode) {
@@ -616,11 +597,9 @@ bool TDM::UpdateDataInfomation(std::string_view folder, std::string_view listNam
     }
     bool done = false;
     {
-        TOwnTransaction own(m_transactionDAT);
-        done = ReportedCall(
-            "TDM.UpdateDataInfomation", "データ情報の更新に失敗しました。", &own,
-            TFailureEnd::Rollback, false, [&] {
-                own.begin();
+        done = ReportedUnit(
+            m_databaseDAT, m_transactionDAT, "TDM.UpdateDataInfomation",
+            "データ情報の更新に失敗しました。", false, [&](db::Query& q) {
                 std::string name(listName);
                 if (platform::trim(name).empty()) {
                     db::Query current(m_databaseDAT, m_transactionDAT);
@@ -635,12 +614,10 @@ bool TDM::UpdateDataInfomation(std::string_view folder, std::string_view listNam
                 while (platform::startsWith(name, "　")) {
                     name = platform::trim(name.substr(std::string_view("　").size()));
                 }
-                db::Query q(m_databaseDAT, m_transactionDAT);
                 q.setSql("UPDATE ACCDEF1 SET ENTTEXT=:ENTTEXT,DATALOCK=:DATALOCK\nWHERE REC=1");
                 q.param("ENTTEXT").setString(name);
                 q.param("DATALOCK").setInt(updateLock);
                 q.execute();
-                own.commit();
                 if (storedName != nullptr) {
                     *storedName = name;
                 }

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <array>
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include "data/DbErrorReport.h"
 #include "data/ReportedCall.h"
 #include "data/TDM.h"
+#include "data/TDataListStore.h"
 #include "data/TOwnTransaction.h"
 #include "db/FbError.h"
 #include "db/Query.h"
@@ -196,27 +198,25 @@ bool TDM::ServerFileOperation(std::string_view operation, std::string_view path1
     const std::string message = "サーバーへのファイル操作(" + name + ")に失敗しました。";
 
     bool connectedHere = false;
-    TOwnTransaction own(m_transactionDEF);
     const int done =
-        ReportedCall("TDM.ServerFileOperation", message, &own, TFailureEnd::Rollback, 0, [&] {
+        ReportedCall("TDM.ServerFileOperation", message, nullptr, TFailureEnd::Rollback, 0, [&] {
             if (!m_databaseDEF.connected()) {
                 connectedHere = fnAccDefConnected({}, false);
             }
-            own.begin();
-            db::Query q(m_databaseDEF, m_transactionDEF);
-            if (fileOperation) {
-                q.setSql("SELECT WBOOL FROM FILEOPERATION(:MODE,:FILEPATH1,:FILEPATH2)");
-                q.param("FILEPATH2").setString(path2);
-            } else {
-                q.setSql("SELECT WBOOL FROM DIRECTORYTEST(:MODE,:FILEPATH1)");
-            }
-            q.param("MODE").setString(name);
-            q.param("FILEPATH1").setString(path1);
-            q.open();
-            const int result = q.field("WBOOL").asInt();
-            q.close();
-            own.commit();
-            return result;
+            return InOwnTransaction(m_databaseDEF, m_transactionDEF, [&](db::Query& q) {
+                if (fileOperation) {
+                    q.setSql("SELECT WBOOL FROM FILEOPERATION(:MODE,:FILEPATH1,:FILEPATH2)");
+                    q.param("FILEPATH2").setString(path2);
+                } else {
+                    q.setSql("SELECT WBOOL FROM DIRECTORYTEST(:MODE,:FILEPATH1)");
+                }
+                q.param("MODE").setString(name);
+                q.param("FILEPATH1").setString(path1);
+                q.open();
+                const int result = q.field("WBOOL").asInt();
+                q.close();
+                return result;
+            });
         });
     if (connectedHere) {
         m_databaseDEF.letGo();
@@ -229,23 +229,21 @@ bool TDM::ServerFileOperation(std::string_view operation, std::string_view path1
 
 std::string TDM::ServerLongToShortFileName(std::string_view longName) {
     bool connectedHere = false;
-    TOwnTransaction own(m_transactionDEF);
-    std::string shortName =
-        ReportedCall("TDM.ServerLongToShortFileName", kShortNameFailed, &own, TFailureEnd::Rollback,
-                     std::string(), [&] {
-                         if (!m_databaseDEF.connected()) {
-                             connectedHere = fnAccDefConnected({}, false);
-                         }
-                         own.begin();
-                         db::Query q(m_databaseDEF, m_transactionDEF);
-                         q.setSql("SELECT SHORTNAME FROM LONGTOSHORTFILENAME(:LONGNAME)");
-                         q.param("LONGNAME").setString(longName);
-                         q.open();
-                         std::string result = q.field("SHORTNAME").asString();
-                         q.close();
-                         own.commit();
-                         return result;
-                     });
+    std::string shortName = ReportedCall(
+        "TDM.ServerLongToShortFileName", kShortNameFailed, nullptr, TFailureEnd::Rollback,
+        std::string(), [&] {
+            if (!m_databaseDEF.connected()) {
+                connectedHere = fnAccDefConnected({}, false);
+            }
+            return InOwnTransaction(m_databaseDEF, m_transactionDEF, [&](db::Query& q) {
+                q.setSql("SELECT SHORTNAME FROM LONGTOSHORTFILENAME(:LONGNAME)");
+                q.param("LONGNAME").setString(longName);
+                q.open();
+                std::string result = q.field("SHORTNAME").asString();
+                q.close();
+                return result;
+            });
+        });
     if (connectedHere) {
         m_databaseDEF.letGo();
     }
@@ -373,29 +371,15 @@ TDataListKey TDM::GetDataListRec(std::string_view folder) {
     if (settings.ConnectMode == kLocal) {
         return SplitLocalDataPath(folder);
     }
-    TOwnTransaction own(m_transactionDEF);
-    return ReportedCall("TDM.GetDataListRec", {}, &own, TFailureEnd::Rollback, TDataListKey(), [&] {
-        own.begin();
-        db::Query q(m_databaseDEF, m_transactionDEF);
-        // The row of the data place the dataset was chosen in.
-        const bool place = settings.ServerDataPlace > 0;
-        q.setSql(std::string("SELECT REC FROM ") + (place ? "DATALIST_EX" : "DATALIST") +
-                 "\nWHERE (GROUPID=:GROUPID) AND (UPPER(PASNAME)=:PASNAME)" +
-                 (place ? " AND (DATAPLACEREC=:DATAPLACEREC)" : "") + "\nORDER BY REC");
-        q.param("GROUPID").setInt(settings.Sys.GroupId);
-        if (place) {
-            q.param("DATAPLACEREC").setInt(settings.ServerDataPlace);
-        }
-        q.param("PASNAME").setString(platform::toUpperAscii(folder));
-        TDataListKey key;
-        q.open();
-        if (!q.eof()) {
-            key.Rec = q.field("REC").asInt();
-        }
-        q.close();
-        own.commit();
-        return key;
-    });
+    // The row of the data place the dataset was chosen in.
+    TDataListStore list;
+    list.SetDataPlace(std::max(settings.ServerDataPlace, 0));
+    return ReportedUnit(m_databaseDEF, m_transactionDEF, "TDM.GetDataListRec", {}, TDataListKey(),
+                        [&](db::Query& q) {
+                            TDataListKey key;
+                            key.Rec = list.FirstRecOfPath(q, folder).value_or(0);
+                            return key;
+                        });
 }
 
 bool TDM::BackupFDB(int protocol, std::string_view host, bool direct, std::string_view backupFile,
@@ -474,12 +458,11 @@ bool TDM::RestoreFDB(int protocol, std::string_view host, int flag, std::string_
                 if (!fnAccDatConnected(host, platform::extractFileDir(databaseFile), false)) {
                     return false;
                 }
-                TOwnTransaction own(m_transactionDAT);
-                own.begin();
-                db::Query q(m_databaseDAT, m_transactionDAT);
-                q.setSql("DELETE FROM OPINF");
-                q.execute();
-                own.commit();
+                InOwnTransaction(m_databaseDAT, m_transactionDAT, [](db::Query& q) {
+                    q.setSql("DELETE FROM OPINF");
+                    q.execute();
+                    return true;
+                });
             }
             return true;
         });

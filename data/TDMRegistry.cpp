@@ -9,6 +9,7 @@
 #include "data/TDM.h"
 #include "data/TOwnTransaction.h"
 #include "db/FbError.h"
+#include "db/InsertUnlessAdded.h"
 #include "db/Query.h"
 #include "db/UpdateElseInsert.h"
 #include "platform/AtomicFile.h"
@@ -26,6 +27,8 @@ namespace {
 
 constexpr const char* kSysRegGetFailed = "システム共通変数の取得に失敗しました。";
 constexpr const char* kSysRegPutFailed = "システム共通変数の保存に失敗しました。";
+constexpr const char* kAccRegInsert =
+    "INSERT INTO ACCREG(AGROUP,ACODE,ATYPE,ATEXT)\nVALUES(:AGROUP,:ACODE,:ATYPE,:ATEXT)";
 constexpr const char* kSysRegInsert =
     "INSERT INTO SYSREG(OPCODE,SCODE,STYPE,STEXT) VALUES(:OPCODE,:SCODE,:STYPE,:STEXT)";
 
@@ -84,36 +87,26 @@ std::string memoText(const std::string& bytes) {
 
 TRegValue TDM::ReadAccReg(std::string_view group, std::string_view item, std::string_view typeWord,
                           std::string_view defaultText) {
-    TOwnTransaction own(m_transactionDAT);
-    own.begin();
-    db::Query& read = m_accRegRead;
-    read.setSql("SELECT ATYPE,ATEXT FROM ACCREG WHERE AGROUP=:AGROUP AND ACODE=:ACODE ");
-    read.param("AGROUP").setString(group);
-    read.param("ACODE").setString(item);
-    read.open();
-    const bool found = !read.eof();
-    std::string text = found ? read.field("ATEXT").asString() : std::string(defaultText);
-    read.close();
-    if (!found) {
-        db::Query q(m_databaseDAT, m_transactionDAT);
-        // A setting read once exists from then on, holding its default.
-        q.setSql(
-            "INSERT INTO ACCREG(AGROUP,ACODE,ATYPE,ATEXT) VALUES(:AGROUP,:ACODE,:ATYPE,:ATEXT)");
-        q.param("AGROUP").setString(group);
-        q.param("ACODE").setString(item);
-        q.param("ATYPE").setString(typeWord);
-        q.param("ATEXT").setString(defaultText);
-        try {
-            q.execute();
-        } catch (const db::FbError& error) {
-            // Made at the same moment by another process reading it for the
-            // first time, with the same default.
-            if (!error.isWriteConflict()) {
-                throw;
-            }
+    const std::string text = InOwnTransaction(m_databaseDAT, m_transactionDAT, [&](db::Query& q) {
+        db::Query& read = m_accRegRead;
+        read.setSql("SELECT ATYPE,ATEXT FROM ACCREG WHERE AGROUP=:AGROUP AND ACODE=:ACODE ");
+        read.param("AGROUP").setString(group);
+        read.param("ACODE").setString(item);
+        read.open();
+        const bool found = !read.eof();
+        std::string stored = found ? read.field("ATEXT").asString() : std::string(defaultText);
+        read.close();
+        if (!found) {
+            // A setting read once exists from then on, holding its default.
+            db::insertUnlessAdded(q, kAccRegInsert, [&](db::Query& q) {
+                q.param("AGROUP").setString(group);
+                q.param("ACODE").setString(item);
+                q.param("ATYPE").setString(typeWord);
+                q.param("ATEXT").setString(defaultText);
+            });
         }
-    }
-    own.commit();
+        return stored;
+    });
     return RegTextToValue(typeWord, text, TRegTable::AccReg);
 }
 
@@ -121,60 +114,54 @@ void TDM::WriteAccReg(std::string_view group, std::string_view item, std::string
                       const TRegValue& value) {
     // Formatted first: a value that is not of the kind never reaches the table.
     const std::string text = RegValueToText(typeWord, value, TRegTable::AccReg).value_or("");
-    TOwnTransaction own(m_transactionDAT);
-    own.begin();
-    db::Query q(m_databaseDAT, m_transactionDAT);
-    // An existing row keeps the type word it was created with.
-    db::updateElseInsert(
-        q, "UPDATE ACCREG SET ATEXT=:ATEXT\nWHERE AGROUP=:AGROUP AND ACODE=:ACODE",
-        "INSERT INTO ACCREG(AGROUP,ACODE,ATYPE,ATEXT)\nVALUES(:AGROUP,:ACODE,:ATYPE,:ATEXT)",
-        [&](db::Query& q) {
-            q.param("AGROUP").setString(group);
-            q.param("ACODE").setString(item);
-            q.param("ATEXT").setString(text);
-            if (q.hasParam("ATYPE")) {
-                q.param("ATYPE").setString(typeWord);
-            }
-        });
-    own.commit();
+    InOwnTransaction(m_databaseDAT, m_transactionDAT, [&](db::Query& q) {
+        // An existing row keeps the type word it was created with.
+        return db::updateElseInsert(
+            q, "UPDATE ACCREG SET ATEXT=:ATEXT\nWHERE AGROUP=:AGROUP AND ACODE=:ACODE",
+            kAccRegInsert, [&](db::Query& q) {
+                q.param("AGROUP").setString(group);
+                q.param("ACODE").setString(item);
+                q.param("ATEXT").setString(text);
+                if (q.hasParam("ATYPE")) {
+                    q.param("ATYPE").setString(typeWord);
+                }
+            });
+    });
 }
 
 void TDM::DeleteAccReg(std::string_view group, std::string_view item) {
-    TOwnTransaction own(m_transactionDAT);
-    own.begin();
-    db::Query q(m_databaseDAT, m_transactionDAT);
-    q.setSql("DELETE FROM ACCREG\nWHERE (AGROUP=:AGROUP) AND (ACODE=:ACODE)");
-    q.param("AGROUP").setString(group);
-    q.param("ACODE").setString(item);
-    q.execute();
-    own.commit();
+    InOwnTransaction(m_databaseDAT, m_transactionDAT, [&](db::Query& q) {
+        q.setSql("DELETE FROM ACCREG\nWHERE (AGROUP=:AGROUP) AND (ACODE=:ACODE)");
+        q.param("AGROUP").setString(group);
+        q.param("ACODE").setString(item);
+        q.execute();
+        return true;
+    });
 }
 
 std::optional<std::string> TDM::ReadAccRegBlob(std::string_view group, std::string_view item) {
-    TOwnTransaction own(m_transactionDAT);
-    own.begin();
-    db::Query q(m_databaseDAT, m_transactionDAT);
-    q.setSql(
-        "SELECT FGROUP,FKEY,FTYPE,FVALUE FROM ACCREG_BLOB_BINARY\n"
-        "WHERE FGROUP=:FGROUP AND FKEY=:FKEY");
-    q.param("FGROUP").setString(group);
-    q.param("FKEY").setString(item);
-    q.open();
-    std::optional<std::string> value;
-    if (!q.eof()) {
-        const std::string type = q.field("FTYPE").asString();
-        const std::string extension = pictureExtension(type);
-        if (!extension.empty()) {
-            const std::string path = pictureFileName(extension);
-            platform::writeFileAtomically(path, q.field("FVALUE").asBlob());
-            value = path;
-        } else if (type == kMemo) {
-            value = memoText(q.field("FVALUE").asBlob());
+    return InOwnTransaction(m_databaseDAT, m_transactionDAT, [&](db::Query& q) {
+        q.setSql(
+            "SELECT FGROUP,FKEY,FTYPE,FVALUE FROM ACCREG_BLOB_BINARY\n"
+            "WHERE FGROUP=:FGROUP AND FKEY=:FKEY");
+        q.param("FGROUP").setString(group);
+        q.param("FKEY").setString(item);
+        q.open();
+        std::optional<std::string> value;
+        if (!q.eof()) {
+            const std::string type = q.field("FTYPE").asString();
+            const std::string extension = pictureExtension(type);
+            if (!extension.empty()) {
+                const std::string path = pictureFileName(extension);
+                platform::writeFileAtomically(path, q.field("FVALUE").asBlob());
+                value = path;
+            } else if (type == kMemo) {
+                value = memoText(q.field("FVALUE").asBlob());
+            }
         }
-    }
-    q.close();
-    own.commit();
-    return value;
+        q.close();
+        return value;
+    });
 }
 
 void TDM::WriteAccRegBlob(std::string_view group, std::string_view item, std::string_view typeWord,
@@ -189,83 +176,80 @@ void TDM::WriteAccRegBlob(std::string_view group, std::string_view item, std::st
     } else if (typeWord == kMemo) {
         bytes = memoBytes(value);
     }
-    TOwnTransaction own(m_transactionDAT);
-    own.begin();
-    db::Query q(m_databaseDAT, m_transactionDAT);
-    db::updateElseInsert(q,
-                         "UPDATE ACCREG_BLOB_BINARY SET FTYPE=:FTYPE,FVALUE=:FVALUE\n"
-                         "WHERE FGROUP=:FGROUP AND FKEY=:FKEY",
-                         "INSERT INTO ACCREG_BLOB_BINARY(FGROUP,FKEY,FTYPE,FVALUE)\n"
-                         "VALUES(:FGROUP,:FKEY,:FTYPE,:FVALUE)",
-                         [&](db::Query& q) {
-                             q.param("FGROUP").setString(group);
-                             q.param("FKEY").setString(item);
-                             q.param("FTYPE").setString(typeWord);
-                             if (bytes) {
-                                 q.param("FVALUE").setBlob(*bytes);
-                             } else {
-                                 q.param("FVALUE").setNull();
-                             }
-                         });
-    own.commit();
+    InOwnTransaction(m_databaseDAT, m_transactionDAT, [&](db::Query& q) {
+        return db::updateElseInsert(q,
+                                    "UPDATE ACCREG_BLOB_BINARY SET FTYPE=:FTYPE,FVALUE=:FVALUE\n"
+                                    "WHERE FGROUP=:FGROUP AND FKEY=:FKEY",
+                                    "INSERT INTO ACCREG_BLOB_BINARY(FGROUP,FKEY,FTYPE,FVALUE)\n"
+                                    "VALUES(:FGROUP,:FKEY,:FTYPE,:FVALUE)",
+                                    [&](db::Query& q) {
+                                        q.param("FGROUP").setString(group);
+                                        q.param("FKEY").setString(item);
+                                        q.param("FTYPE").setString(typeWord);
+                                        if (bytes) {
+                                            q.param("FVALUE").setBlob(*bytes);
+                                        } else {
+                                            q.param("FVALUE").setNull();
+                                        }
+                                    });
+    });
 }
 
 std::string TDM::ReadReportText(std::string_view group, std::string_view item,
                                 std::string_view typeWord, std::string_view defaultText) {
-    std::string value = defaultText.empty() ? std::string(" ") : std::string(defaultText);
-    TOwnTransaction own(m_transactionDAT);
-    own.begin();
-    db::Query q(m_databaseDAT, m_transactionDAT);
-    q.setSql("SELECT MDTEXT1 FROM MSD_HOUKOKU WHERE MDGROUP=:MDGROUP AND MDCODE=:MDCODE ");
-    q.param("MDGROUP").setString(group);
-    q.param("MDCODE").setString(item);
-    q.open();
-    if (!q.eof()) {
-        const std::string text = q.field("MDTEXT1").asString();
-        if (!text.empty()) {
-            value = text;
-        }
-        q.close();
-    } else {
-        q.close();
-        q.setSql(
-            "INSERT INTO MSD_HOUKOKU(MDGROUP,MDCODE,MDTYPE,MDTEXT1) "
-            "VALUES(:MDGROUP,:MDCODE,:MDTYPE,:MDTEXT1)");
+    return InOwnTransaction(m_databaseDAT, m_transactionDAT, [&](db::Query& q) {
+        std::string value = defaultText.empty() ? std::string(" ") : std::string(defaultText);
+        q.setSql("SELECT MDTEXT1 FROM MSD_HOUKOKU WHERE MDGROUP=:MDGROUP AND MDCODE=:MDCODE ");
         q.param("MDGROUP").setString(group);
         q.param("MDCODE").setString(item);
-        q.param("MDTYPE").setString(typeWord);
-        q.param("MDTEXT1").setString(defaultText);
-        q.execute();
-    }
-    own.commit();
-    return value;
+        q.open();
+        const bool found = !q.eof();
+        if (found && !q.field("MDTEXT1").asString().empty()) {
+            value = q.field("MDTEXT1").asString();
+        }
+        q.close();
+        if (!found) {
+            db::insertUnlessAdded(q,
+                                  "INSERT INTO MSD_HOUKOKU(MDGROUP,MDCODE,MDTYPE,MDTEXT1) "
+                                  "VALUES(:MDGROUP,:MDCODE,:MDTYPE,:MDTEXT1)",
+                                  [&](db::Query& q) {
+                                      q.param("MDGROUP").setString(group);
+                                      q.param("MDCODE").setString(item);
+                                      q.param("MDTYPE").setString(typeWord);
+                                      q.param("MDTEXT1").setString(defaultText);
+                                  });
+        }
+        return value;
+    });
 }
 
 std::optional<TRegValue> TDM::funcGetSysReg(std::string_view item, std::string_view typeWord,
                                             int opCode, std::string_view defaultText) {
-    TOwnTransaction own(m_transactionDEF);
     return ReportedCall(
-        "TDM.funcGetSysReg", kSysRegGetFailed, &own, TFailureEnd::Rollback,
+        "TDM.funcGetSysReg", kSysRegGetFailed, nullptr, TFailureEnd::Rollback,
         std::optional<TRegValue>(), [&] {
-            own.begin();
-            db::Query& read = m_sysRegRead;
-            read.setSql("SELECT STEXT FROM SYSREG WHERE OPCODE=:OPCODE AND SCODE=:SCODE ");
-            read.param("OPCODE").setInt(opCode);
-            read.param("SCODE").setString(item);
-            read.open();
-            const bool found = !read.eof();
-            std::string text = found ? read.field("STEXT").asString() : std::string(defaultText);
-            read.close();
-            if (!found) {
-                db::Query q(m_databaseDEF, m_transactionDEF);
-                q.setSql(kSysRegInsert);
-                q.param("OPCODE").setInt(opCode);
-                q.param("SCODE").setString(item);
-                q.param("STYPE").setString(typeWord);
-                q.param("STEXT").setString(defaultText);
-                q.execute();
-            }
-            own.commit();
+            const std::string text =
+                InOwnTransaction(m_databaseDEF, m_transactionDEF, [&](db::Query& q) {
+                    db::Query& read = m_sysRegRead;
+                    read.setSql("SELECT STEXT FROM SYSREG WHERE OPCODE=:OPCODE AND SCODE=:SCODE ");
+                    read.param("OPCODE").setInt(opCode);
+                    read.param("SCODE").setString(item);
+                    read.open();
+                    const bool found = !read.eof();
+                    std::string stored =
+                        found ? read.field("STEXT").asString() : std::string(defaultText);
+                    read.close();
+                    if (!found) {
+                        // Two first logons of a group at once both make the row.
+                        db::insertUnlessAdded(q, kSysRegInsert, [&](db::Query& q) {
+                            q.param("OPCODE").setInt(opCode);
+                            q.param("SCODE").setString(item);
+                            q.param("STYPE").setString(typeWord);
+                            q.param("STEXT").setString(defaultText);
+                        });
+                    }
+                    return stored;
+                });
             return std::optional<TRegValue>(RegTextToValue(typeWord, text, TRegTable::SysReg));
         });
 }
@@ -277,13 +261,11 @@ std::optional<TRegValue> TDM::funcGetSysReg(std::string_view item, std::string_v
 
 bool TDM::funcPutSysReg(std::string_view item, std::string_view typeWord, int opCode,
                         const TRegValue& value) {
-    TOwnTransaction own(m_transactionDEF);
-    return ReportedCall(
-        "TDM.funcPutSysReg", kSysRegPutFailed, &own, TFailureEnd::Rollback, false, [&] {
+    return ReportedUnit(
+        m_databaseDEF, m_transactionDEF, "TDM.funcPutSysReg", kSysRegPutFailed, false,
+        [&](db::Query& q) {
             const std::string text =
                 RegValueToText(typeWord, value, TRegTable::SysReg).value_or("");
-            own.begin();
-            db::Query q(m_databaseDEF, m_transactionDEF);
             // An existing row keeps the type word it was created with.
             db::updateElseInsert(
                 q, "UPDATE SYSREG SET STEXT=:STEXT WHERE OPCODE=:OPCODE AND SCODE=:SCODE",
@@ -295,7 +277,6 @@ bool TDM::funcPutSysReg(std::string_view item, std::string_view typeWord, int op
                         q.param("STYPE").setString(typeWord);
                     }
                 });
-            own.commit();
             return true;
         });
 }

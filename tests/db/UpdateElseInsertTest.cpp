@@ -10,6 +10,7 @@
 
 #include "db/Database.h"
 #include "db/FbError.h"
+#include "db/InsertUnlessAdded.h"
 #include "db/Query.h"
 #include "db/SqlScript.h"
 #include "db/Transaction.h"
@@ -127,4 +128,39 @@ TEST_F(UpdateElseInsert, AConflictThatOutlastsTheAttemptsIsTheEnginesError) {
     }
     other.rollback();
     EXPECT_EQ(rows(), "");
+}
+
+// A setting made on first read: two programs reading it for the first time at
+// once both make it with the same default. The second one's insert meets the
+// first one's uncommitted key; before, that failed the read ("lock conflict"),
+// now the reader goes on, and its transaction with it.
+TEST_F(UpdateElseInsert, AFirstReadThatMeetsTheSameRowBeingMadeGoesOn) {
+    const auto insert = [](Database& database, const std::string& key) {
+        Transaction transaction(database);
+        startLikeTheDataModule(transaction);
+        Query query(database, transaction);
+        const bool added = insertUnlessAdded(query, kInsert, [&](Query& q) {
+            q.param("KEYNAME").setString(key);
+            q.param("VAL").setString("default");
+        });
+        query.setSql("SELECT COUNT(*) AS N FROM SETTINGS");
+        query.open();  // the transaction is still usable
+        transaction.commit();
+        return added;
+    };
+    EXPECT_TRUE(insert(m_second, "SIZE"));
+
+    Transaction other(m_first);
+    addWithoutCommitting(other, "COLOUR", "default");
+    EXPECT_FALSE(insert(m_second, "COLOUR"));
+    other.commit();
+    EXPECT_EQ(rows(), "COLOUR=default;SIZE=default;");
+
+    // Anything but a conflict is still the caller's error.
+    Transaction transaction(m_second);
+    startLikeTheDataModule(transaction);
+    Query query(m_second, transaction);
+    EXPECT_THROW(insertUnlessAdded(query, "INSERT INTO SETTINGS (VAL) VALUES (:VAL)",
+                                   [](Query& q) { q.param("VAL").setString("x"); }),
+                 FbError);
 }
