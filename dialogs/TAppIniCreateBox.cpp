@@ -171,7 +171,7 @@ void TAppIniCreateBox::okClicked() {
     settings.GroupFlag = false;
     settings.ServerFlag = false;
 
-    auto refuse = [](const char* text) {
+    auto refuse = [](const std::string& text) {
         platform::showMessage(text, platform::MsgType::Error, platform::MsgButtons::Yes);
     };
     if (txtHostName->text().trimmed().isEmpty()) {
@@ -191,6 +191,17 @@ void TAppIniCreateBox::okClicked() {
         refuse(kDataPlaceNotAFolder);
         cmbDrive->setFocus();
         return;
+    }
+    // What the file cannot hold as it is would come back as another server
+    // or folder: told here, before anything is written.
+    for (const std::string& value : {settings.Sys.DbHostName, settings.Sys.SysDataDir}) {
+        if (!platform::IniFile::holdsAsIs(value)) {
+            refuse(
+                "次の値には、環境設定ファイルに記録できない文字 (制御文字、Shift_JIS にない"
+                "文字) が含まれています。\n入力し直して下さい。\n" +
+                value);
+            return;
+        }
     }
     if (sameAsTheFile(m_file, settings)) {
         done(1);

@@ -265,6 +265,11 @@ TEST_F(LogonBox, TheDataPlaceOffersTheFolderSetAndKeepsAChoiceWhole) {
             child<QPushButton>(settings, "btnOK")->click();
             EXPECT_TRUE(settings->isVisible());
             EXPECT_EQ(*platform::readFileBytes(m_file.path()), before);
+            // A folder the file cannot hold (outside code page 932) is told.
+            place->setEditText(QStringLiteral("/srv/\U0001F600"));
+            child<QPushButton>(settings, "btnOK")->click();
+            EXPECT_TRUE(settings->isVisible());
+            EXPECT_EQ(*platform::readFileBytes(m_file.path()), before);
             place->setCurrentIndex(1);
             child<QPushButton>(settings, "btnOK")->click();
             EXPECT_FALSE(settings->isVisible());
@@ -275,8 +280,11 @@ TEST_F(LogonBox, TheDataPlaceOffersTheFolderSetAndKeepsAChoiceWhole) {
     EXPECT_EQ(ini.readString("SERVER", "SYSDIR"), "/var/lib/soranis-rendo-server/data");
     EXPECT_EQ(ini.readString("SERVER", "HOSTNAME"), "dbsrv/3061");
     EXPECT_EQ(messages(),
-              std::vector<std::string>{"データの場所には、データサーバー上のフォルダを「/」から"
-                                       "始まる形で入力して下さい。"});
+              (std::vector<std::string>{"データの場所には、データサーバー上のフォルダを「/」から"
+                                        "始まる形で入力して下さい。",
+                                        "次の値には、環境設定ファイルに記録できない文字 "
+                                        "(制御文字、Shift_JIS にない文字) が含まれています。\n"
+                                        "入力し直して下さい。\n/srv/\U0001F600"}));
 }
 
 TEST(ServerComputerBox, HostNamesComeFromTheHostsFileAndThePreviousChoice) {
