@@ -142,7 +142,8 @@ public:
             }
             platform::MessageRequest shown = request;
             shown.text = TCommandLineAdvice::ForCommandLine(request.text,
-                                                            frameworkSettings().EnvironmentFile);
+                                                            frameworkSettings().EnvironmentFile,
+                                                            frameworkSettings().Sys.DbHostName);
             return m_previous ? m_previous(shown) : platform::presentOnStandardError(shown);
         });
     }

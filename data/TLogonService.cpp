@@ -12,6 +12,7 @@
 #include "data/DbErrorReport.h"
 #include "data/FbErrorText.h"
 #include "data/TDM.h"
+#include "data/TDataServerAdvice.h"
 #include "data/TOwnTransaction.h"
 #include "db/FbError.h"
 #include "db/Query.h"
@@ -248,7 +249,10 @@ TLogonResult TLogonService::connectSystemDatabase(int mode) {
         if (error.status() == kIoError || IsConnectionLost(error.status())) {
             lines = {kLogonReasons};
             const auto& reasons = mode == 1 ? kClientReasons : kStandAloneReasons;
-            lines.insert(lines.end(), reasons.begin(), reasons.end());
+            for (const std::string& reason : reasons) {
+                lines.push_back(
+                    TDataServerAdvice::Line(reason, frameworkSettings().Sys.DbHostName));
+            }
         } else {
             lines = {kConnectFailed, kExceptionHeading,
                      "(IBXエラーコード:" + std::to_string(error.status()) + ") " +

@@ -27,17 +27,23 @@ QString q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-// The part of a system data folder before the product's data folder: on
-// Linux the root, or the folder a server keeps the product under.
-QString driveOf(const QString& sysDataDir, const QString& serverDir) {
-    QString dir = sysDataDir;
-    dir.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    QString data = serverDir;
-    data.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!data.isEmpty() && dir.endsWith(data) && dir.size() > data.size()) {
-        return dir.left(dir.size() - data.size());
+constexpr const char* kDataPlaceNotAFolder =
+    "データの場所には、データサーバー上のフォルダを「/」から始まる形で入力して下さい。";
+
+// Whether saving would change nothing that the logon reads from the SERVER
+// section: then the file is not written at all and stays byte for byte.
+bool sameAsTheFile(const TEnvironmentFile& file, const platform::TFrameworkSettings& wanted) {
+    platform::TFrameworkSettings saved = wanted;
+    try {
+        TLogonService::LoadModeSettings(file, 1, saved);
+    } catch (const platform::IniError&) {
+        return false;
     }
-    return QStringLiteral("/");
+    // Host names are compared as the logon's server compares them.
+    return platform::toLowerAscii(saved.Sys.DbHostName) == wanted.Sys.DbHostName &&
+           !saved.GlobalFlag && saved.Sys.SysDataDir == wanted.Sys.SysDataDir &&
+           saved.Sys.DbUserName == wanted.Sys.DbUserName &&
+           saved.Sys.DbPassword == wanted.Sys.DbPassword;
 }
 
 }  // namespace
@@ -72,17 +78,19 @@ TAppIniCreateBox::TAppIniCreateBox(TEnvironmentFile file, QWidget* parent)
     hostRow->addWidget(btnCompShow);
     form->addRow(QStringLiteral("コンピュータ名:"), hostRow);
 
+    // The whole folder on the server: a drive letter and a fixed folder
+    // under it have no counterpart there.
     cmbDrive = new QComboBox(group);
     cmbDrive->setObjectName(QStringLiteral("cmbDrive"));
-    txtDataPath = new QLineEdit(group);
-    txtDataPath->setObjectName(QStringLiteral("txtDataPath"));
-    txtDataPath->setReadOnly(true);
-    txtDataPath->setEnabled(false);
-    txtDataPath->setText(q(frameworkSettings().ServerDir));
-    auto* placeRow = new QHBoxLayout;
-    placeRow->addWidget(cmbDrive);
-    placeRow->addWidget(txtDataPath, 1);
-    form->addRow(QStringLiteral("データの場所:"), placeRow);
+    cmbDrive->setEditable(true);
+    cmbDrive->setInsertPolicy(QComboBox::NoInsert);
+    // Room for a folder such as the package's /var/lib/soranis-rendo-server/data.
+    cmbDrive->setMinimumContentsLength(40);
+    cmbDrive->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmbDrive->setToolTip(QStringLiteral(
+        "データサーバーがデータを置いているフォルダです。サーバーで設定を変えていなければ、"
+        "一覧のフォルダを選んで下さい。"));
+    form->addRow(QStringLiteral("データの場所:"), cmbDrive);
 
     // The database account is the installation's: kept, never shown.
     txtUserName = new QLineEdit(group);
@@ -115,11 +123,12 @@ TAppIniCreateBox::TAppIniCreateBox(TEnvironmentFile file, QWidget* parent)
     setMinimumWidth(420);
 }
 
-QStringList TAppIniCreateBox::DriveItems(const QString& sysDataDir, const QString& serverDir) {
-    QStringList items{QStringLiteral("/")};
-    const QString drive = driveOf(sysDataDir, serverDir);
-    if (!items.contains(drive)) {
-        items << drive;
+QStringList TAppIniCreateBox::DataPlaceItems(const QString& sysDataDir, const QString& serverDir) {
+    QStringList items;
+    for (const QString& folder : {sysDataDir, serverDir}) {
+        if (!folder.trimmed().isEmpty() && !items.contains(folder)) {
+            items << folder;
+        }
     }
     return items;
 }
@@ -132,10 +141,12 @@ void TAppIniCreateBox::LoadServerSettings() {
         // An unreadable file shows empty fields; saving writes it anew.
     }
     txtHostName->setText(q(settings.Sys.DbHostName));
-    const QString serverDir = q(settings.ServerDir);
+    m_loadedDataPlace = q(settings.Sys.SysDataDir);
     cmbDrive->clear();
-    cmbDrive->addItems(DriveItems(q(settings.Sys.SysDataDir), serverDir));
-    cmbDrive->setCurrentText(driveOf(q(settings.Sys.SysDataDir), serverDir));
+    cmbDrive->addItems(DataPlaceItems(m_loadedDataPlace, q(settings.ServerDir)));
+    // The folder that is set; with none yet, a server's as the package sets
+    // it up.
+    cmbDrive->setCurrentIndex(0);
     txtUserName->setText(q(settings.Sys.DbUserName));
     txtPassWord->setText(q(settings.Sys.DbPassword));
 }
@@ -149,20 +160,18 @@ void TAppIniCreateBox::okClicked() {
     auto& settings = frameworkSettings();
     // Taken before the checks, as the framework does.
     settings.Sys.DbHostName = txtHostName->text().trimmed().toLower().toStdString();
-    QString drive = cmbDrive->currentText();
-    QString data = txtDataPath->text();
-    data.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (drive.endsWith(QLatin1Char('/')) && data.startsWith(QLatin1Char('/'))) {
-        drive.chop(1);
-    }
-    settings.Sys.SysDataDir = (drive + data).toStdString();
+    // The folder as it was loaded when it was not changed (Linux paths keep
+    // their letter case).
+    const QString place = cmbDrive->currentText().trimmed();
+    const bool placeChanged = place != m_loadedDataPlace.trimmed();
+    settings.Sys.SysDataDir = (placeChanged ? place : m_loadedDataPlace).toStdString();
     settings.Sys.DbUserName = txtUserName->text().toUpper().toStdString();
     settings.Sys.DbPassword = txtPassWord->text().toLower().toStdString();
     settings.GlobalFlag = false;
     settings.GroupFlag = false;
     settings.ServerFlag = false;
 
-    auto refuse = [](const char* text) {
+    auto refuse = [](const std::string& text) {
         platform::showMessage(text, platform::MsgType::Error, platform::MsgButtons::Yes);
     };
     if (txtHostName->text().trimmed().isEmpty()) {
@@ -176,6 +185,26 @@ void TAppIniCreateBox::okClicked() {
     }
     if (txtPassWord->text().trimmed().isEmpty()) {
         refuse("データベースのパスワードが指定されていません。\n入力してください。");
+        return;
+    }
+    if (placeChanged && !place.startsWith(QLatin1Char('/'))) {
+        refuse(kDataPlaceNotAFolder);
+        cmbDrive->setFocus();
+        return;
+    }
+    // What the file cannot hold as it is would come back as another server
+    // or folder: told here, before anything is written.
+    for (const std::string& value : {settings.Sys.DbHostName, settings.Sys.SysDataDir}) {
+        if (!platform::IniFile::holdsAsIs(value)) {
+            refuse(
+                "次の値には、環境設定ファイルに記録できない文字 (制御文字、Shift_JIS にない"
+                "文字) が含まれています。\n入力し直して下さい。\n" +
+                value);
+            return;
+        }
+    }
+    if (sameAsTheFile(m_file, settings)) {
+        done(1);
         return;
     }
     try {

@@ -27,8 +27,12 @@ public:
     // The file whose names "参照" offers.
     void SetHostsFile(const QString& path) { m_hostsFile = path; }
 
-    // The data folder of the product on the server (the root plays the drive).
-    static QStringList DriveItems(const QString& sysDataDir, const QString& serverDir);
+    // The data places offered: the folder that is set (kept first, so that
+    // the dialog never proposes another in its place) and the data folder
+    // that a data server of the package serves unless its office chose
+    // another (the application information's ServerDir). An office's own
+    // folder is typed into the field.
+    static QStringList DataPlaceItems(const QString& sysDataDir, const QString& serverDir);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -42,7 +46,8 @@ private:
     QLineEdit* txtHostName;
     QPushButton* btnCompShow;
     QComboBox* cmbDrive;
-    QLineEdit* txtDataPath;
+    // The data place as it was loaded, so that OK keeps it unless it was changed.
+    QString m_loadedDataPlace;
     QLineEdit* txtUserName;
     QLineEdit* txtPassWord;
     QPushButton* btnOK;

@@ -120,14 +120,7 @@ TComDataExport::~TComDataExport() {
 }
 
 bool TComDataExport::StorableInSettings(std::string_view text) {
-    if (platform::hasControlCharacter(text)) {
-        return false;
-    }
-    try {
-        return platform::cp932ToUtf8(platform::utf8ToCp932(text)) == text;
-    } catch (const std::exception&) {
-        return false;
-    }
+    return platform::IniFile::holdsAsIs(text);
 }
 
 std::string TComDataExport::settingsFile() const {

@@ -199,6 +199,17 @@ std::string IniFile::lineValue(std::string_view value) {
     return "\"" + std::string(value) + "\"";
 }
 
+bool IniFile::holdsAsIs(std::string_view value) {
+    if (hasControlCharacter(value)) {
+        return false;
+    }
+    try {
+        return cp932ToUtf8(utf8ToCp932(value)) == value;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 void IniFile::checkWritable(std::string_view section, std::string_view key,
                             std::string_view value) const {
     // A line break would start a line of its own: another key, or a section.

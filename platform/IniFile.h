@@ -23,6 +23,11 @@ public:
     const std::string& path() const { return m_path; }
     bool existed() const { return m_existed; }
 
+    // Whether a value is stored as it is: no control character (a line break
+    // would start a key of its own) and every character in code page 932,
+    // read back the same.
+    static bool holdsAsIs(std::string_view value);
+
     std::string readString(std::string_view section, std::string_view key,
                            std::string_view defaultValue = {}) const;
     int readInteger(std::string_view section, std::string_view key, int defaultValue) const;

@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "db/Database.h"
+#include "db/FirebirdConf.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "platform/IniFile.h"
@@ -34,14 +35,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-std::optional<int> validPort(std::string_view text) {
-    const std::optional<long long> n = platform::parseInteger(platform::trim(text));
-    if (!n || *n < 1 || *n > 65535) {
-        return std::nullopt;
-    }
-    return static_cast<int>(*n);
-}
 
 std::string readWhole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -61,20 +54,6 @@ void writeWhole(const std::string& path, const std::string& text) {
 
 // The value of a setting of a Firebird configuration file ("Name = value"),
 // the first that is not commented out.
-std::optional<std::string> confValue(const std::string& conf, std::string_view name) {
-    std::istringstream lines(conf);
-    std::string line;
-    while (std::getline(lines, line)) {
-        const std::string text = platform::trim(line);
-        const size_t equals = text.find('=');
-        if (!text.empty() && text[0] != '#' && equals != std::string::npos &&
-            platform::trim(text.substr(0, equals)) == name) {
-            return platform::trim(text.substr(equals + 1));
-        }
-    }
-    return std::nullopt;
-}
-
 bool alive(int pid) {
     return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
 }
@@ -126,32 +105,26 @@ std::string TDataServer::LogFile() const {
 }
 
 std::optional<int> TDataServer::PortOfHostName(std::string_view hostName) {
-    const size_t slash = hostName.find('/');
-    if (slash == std::string_view::npos) {
-        return std::nullopt;
-    }
-    return validPort(hostName.substr(slash + 1));
+    return db::FirebirdConf::portOfHostName(hostName);
 }
 
 std::optional<int> TDataServer::PortOfRoot(const std::string& firebirdRoot) {
-    const std::optional<std::string> port = confValue(
-        readWhole(platform::joinPath(firebirdRoot, "firebird.conf")), "RemoteServicePort");
-    return port ? validPort(*port) : std::nullopt;
+    return db::FirebirdConf::portOfRoot(firebirdRoot);
 }
 
 std::optional<TDataServer::TServed> TDataServer::Served() const {
     const std::string conf = readWhole(platform::joinPath(instanceRoot(), "firebird.conf"));
-    const std::optional<std::string> port = confValue(conf, "RemoteServicePort");
-    const std::optional<std::string> address = confValue(conf, "RemoteBindAddress");
-    const std::optional<std::string> access = confValue(conf, "DatabaseAccess");
+    const std::optional<std::string> port = db::FirebirdConf::value(conf, "RemoteServicePort");
+    const std::optional<std::string> address = db::FirebirdConf::value(conf, "RemoteBindAddress");
+    const std::optional<std::string> access = db::FirebirdConf::value(conf, "DatabaseAccess");
     const std::string restrict = "Restrict ";
-    if (!port || !validPort(*port) || !address || !access ||
+    if (!port || !db::FirebirdConf::port(*port) || !address || !access ||
         !platform::startsWith(*access, restrict)) {
         return std::nullopt;
     }
     TServed served;
     served.listenAddress = *address;
-    served.port = *validPort(*port);
+    served.port = *db::FirebirdConf::port(*port);
     for (const std::string& folder : platform::split(access->substr(restrict.size()), ';')) {
         if (!platform::trim(folder).empty()) {
             served.dataRoots.push_back(platform::trim(folder));

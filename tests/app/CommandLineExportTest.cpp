@@ -1579,13 +1579,13 @@ TEST(CommandLineAdvice, WindowOnlyAdviceIsGivenInItsCommandLineForm) {
          "３）Windowsファイヤーウォール(市販のセキュリティソフト含む)が有効の場合は、"
          "このアプリケーションがサーバーと通信できる状態か確認して下さい。\n",
          "ログイン処理に失敗しました。以下の理由が考えられます。\n"
-         "１）データサーバーが起動しているか確認して下さい (サーバーのコンピュータで "
+         "１）データサーバー (dbsrv) が起動しているか確認して下さい (サーバーのコンピュータで "
          "rendo-server status)。\n"
          "２）" +
              settings +
              "が正しいか確認して下さい。\n"
-             "３）ファイアウォールが有効の場合は、このコンピュータからデータサーバーのポートへ"
-             "接続できるか確認して下さい。\n"},
+             "３）ファイアウォールが有効の場合は、このコンピュータからデータサーバー (dbsrv) の"
+             "ポート 3061 へ接続できるか確認して下さい。\n"},
         {"the end after a lost data server",
          "データサーバー (dataserver/3059) との接続が切断されました。\n"
          "何らかの原因でネットワークが物理的に切断されている か "
@@ -1604,7 +1604,7 @@ TEST(CommandLineAdvice, WindowOnlyAdviceIsGivenInItsCommandLineForm) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(TCommandLineAdvice::ForCommandLine(c.window, file), c.commandLine);
+        EXPECT_EQ(TCommandLineAdvice::ForCommandLine(c.window, file, "dbsrv/3061"), c.commandLine);
     }
 }
 
@@ -1739,7 +1739,12 @@ TEST(CommandLineExportServer, ALostDataServerIsNamedOnceAndTheRunFails) {
             EXPECT_EQ(result.err.rfind(lost, 0), 0u) << "said first\n" << result.err;
             EXPECT_EQ(result.err.find(lost, 1), std::string::npos) << "said once\n" << result.err;
         } else {
-            EXPECT_NE(result.err.find("データサーバーが起動しているか確認して下さい"),
+            // The server as it is set: its address, and the port of the relay.
+            EXPECT_NE(result.err.find("データサーバー (127.0.0.1) が起動しているか確認して下さい"),
+                      std::string::npos)
+                << result.err;
+            EXPECT_NE(result.err.find("データサーバー (127.0.0.1) のポート " +
+                                      std::to_string(relay.port()) + " へ接続できるか"),
                       std::string::npos)
                 << result.err;
         }

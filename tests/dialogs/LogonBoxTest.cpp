@@ -77,7 +77,7 @@ protected:
         settings.Sys.OperatorCode = 0;
         settings.DefaultDbUserName = s.Sys.DbUserName;
         settings.DefaultDbPassword = s.Sys.DbPassword;
-        settings.ServerDir = "/holmenzaimu/data";
+        settings.ServerDir = "/var/lib/soranis-rendo-server/data";
     }
 
     // Opens the dialog modally, runs `act` inside it and returns its result.
@@ -202,8 +202,9 @@ TEST_F(LogonBox, ServerSettingsAreCheckedAndSavedFromTheLogon) {
 
         test::onNextModal([&](QWidget* settings) {
             EXPECT_EQ(settings->windowTitle(), "データサーバーの設定");
-            EXPECT_FALSE(child<QLineEdit>(settings, "txtDataPath")->isEnabled());
-            EXPECT_EQ(child<QLineEdit>(settings, "txtDataPath")->text(), "/holmenzaimu/data");
+            // Nothing set yet: the data folder of a server as the package sets it up.
+            EXPECT_EQ(child<QComboBox>(settings, "cmbDrive")->currentText(),
+                      "/var/lib/soranis-rendo-server/data");
             EXPECT_FALSE(child<QLineEdit>(settings, "txtUserName")->isVisible());
             EXPECT_FALSE(child<QLineEdit>(settings, "txtPassWord")->isVisible());
             test::saveScreenshot(settings, QStringLiteral("server-settings"));
@@ -227,12 +228,63 @@ TEST_F(LogonBox, ServerSettingsAreCheckedAndSavedFromTheLogon) {
     });
     const platform::IniFile ini(m_file.path());
     EXPECT_EQ(ini.readString("SERVER", "HOSTNAME"), "dbsrv");
-    EXPECT_EQ(ini.readString("SERVER", "SYSDIR"), "/holmenzaimu/data");
+    EXPECT_EQ(ini.readString("SERVER", "SYSDIR"), "/var/lib/soranis-rendo-server/data");
     EXPECT_EQ(ini.readString("SERVER", "GOGLOBAL"), "NO");
     EXPECT_EQ(ini.readString("SERVER", "GROUP"), "NO");
     EXPECT_EQ(ini.readString("SERVER", "USER"), frameworkSettings().DefaultDbUserName);
     EXPECT_EQ(messages(),
               std::vector<std::string>{"コンピュータ名が指定されていません。\n入力してください。"});
+}
+
+// The data place is a whole folder of the server: the one set, a server's as
+// the package sets it up, or one typed; never a root with a fixed folder
+// under it.
+TEST_F(LogonBox, TheDataPlaceOffersTheFolderSetAndKeepsAChoiceWhole) {
+    {
+        platform::IniFile ini(m_file.path());
+        ini.update([&] {
+            ini.writeString("APPLICATION", "CONNECT", "1");
+            ini.writeString("SERVER", "HOSTNAME", "DbSrv/3061");
+            ini.writeString("SERVER", "SYSDIR", "/srv/Office/data");
+            ini.writeString("SERVER", "USER", "sysdba");
+        });
+    }
+    const std::string before = *platform::readFileBytes(m_file.path());
+    TLogonBox box(*m_dm, m_file);
+    runDialog(box, [&](TLogonBox& b) {
+        test::onNextModal([&](QWidget* settings) {
+            auto* place = child<QComboBox>(settings, "cmbDrive");
+            QStringList items;
+            for (int i = 0; i < place->count(); ++i) {
+                items << place->itemText(i);
+            }
+            EXPECT_EQ(items,
+                      (QStringList{"/srv/Office/data", "/var/lib/soranis-rendo-server/data"}));
+            // A folder not given from the root is refused, the file untouched.
+            place->setEditText(QStringLiteral("srv/data"));
+            child<QPushButton>(settings, "btnOK")->click();
+            EXPECT_TRUE(settings->isVisible());
+            EXPECT_EQ(*platform::readFileBytes(m_file.path()), before);
+            // A folder the file cannot hold (outside code page 932) is told.
+            place->setEditText(QStringLiteral("/srv/\U0001F600"));
+            child<QPushButton>(settings, "btnOK")->click();
+            EXPECT_TRUE(settings->isVisible());
+            EXPECT_EQ(*platform::readFileBytes(m_file.path()), before);
+            place->setCurrentIndex(1);
+            child<QPushButton>(settings, "btnOK")->click();
+            EXPECT_FALSE(settings->isVisible());
+        });
+        child<QPushButton>(&b, "btnServerSettei")->click();
+    });
+    const platform::IniFile ini(m_file.path());
+    EXPECT_EQ(ini.readString("SERVER", "SYSDIR"), "/var/lib/soranis-rendo-server/data");
+    EXPECT_EQ(ini.readString("SERVER", "HOSTNAME"), "dbsrv/3061");
+    EXPECT_EQ(messages(),
+              (std::vector<std::string>{"データの場所には、データサーバー上のフォルダを「/」から"
+                                        "始まる形で入力して下さい。",
+                                        "次の値には、環境設定ファイルに記録できない文字 "
+                                        "(制御文字、Shift_JIS にない文字) が含まれています。\n"
+                                        "入力し直して下さい。\n/srv/\U0001F600"}));
 }
 
 TEST(ServerComputerBox, HostNamesComeFromTheHostsFileAndThePreviousChoice) {
@@ -304,13 +356,42 @@ TEST_F(LogonBoxServer, AServerThatIsDownListsTheThreeReasons) {
         child<QPushButton>(&b, "OKBtn")->click();
         EXPECT_TRUE(b.isVisible());
     });
-    ASSERT_EQ(messages().size(), 1u);
-    EXPECT_TRUE(
-        platform::startsWith(messages()[0],
-                             "ログイン処理に失敗しました。以下の理由が考えられます。\n"
-                             "１）サーバー上でFireBirdサービスが起動しているか確認して下さい。\n"
-                             "２）"));
-    EXPECT_NE(messages()[0].find("３）Windowsファイヤーウォール"), std::string::npos);
+    // Told as this system is: the data server, its address and port, the
+    // command that says whether it runs; the settings button as it is.
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{
+                  "ログイン処理に失敗しました。以下の理由が考えられます。\n"
+                  "１）データサーバー (127.0.0.1) が起動しているか確認して下さい "
+                  "(サーバーのコンピュータで rendo-server status)。\n"
+                  "２）ログイン画面の[サーバー設定]ボタンを押して正しい情報が設定されているか"
+                  "確認して下さい。\n"
+                  "３）ファイアウォールが有効の場合は、このコンピュータからデータサーバー "
+                  "(127.0.0.1) のポート 1 へ接続できるか確認して下さい。"});
+}
+
+// The road that broke a working set-up: the settings opened and closed with
+// OK, nothing changed, then the logon. The folder set is one the server
+// serves but not one under a fixed suffix; it must survive to the byte.
+TEST_F(LogonBoxServer, ServerSettingsConfirmedUnchangedKeepTheFileAndTheLogonWorks) {
+    const std::string before = *platform::readFileBytes(m_file.path());
+    const std::string sysDir = platform::IniFile(m_file.path()).readString("SERVER", "SYSDIR");
+    TLogonBox box(*m_dm, m_file);
+    const int result = runDialog(box, [&](TLogonBox& b) {
+        test::onNextModal([&](QWidget* settings) {
+            auto* place = child<QComboBox>(settings, "cmbDrive");
+            EXPECT_EQ(place->currentText().toStdString(), sysDir);
+            test::saveScreenshot(settings, QStringLiteral("server-settings-set"));
+            child<QPushButton>(settings, "btnOK")->click();
+            EXPECT_FALSE(settings->isVisible());
+        });
+        child<QPushButton>(&b, "btnServerSettei")->click();
+        EXPECT_EQ(*platform::readFileBytes(m_file.path()), before);
+        type(b, QStringLiteral("12"), QString::fromLatin1(kPassword));
+        child<QPushButton>(&b, "OKBtn")->click();
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(messages(), std::vector<std::string>{});
+    m_dm->DeleteLogonInfo();
 }
 
 }  // namespace
