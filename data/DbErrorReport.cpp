@@ -218,10 +218,6 @@ bool restoreConnections() {
 
 }  // namespace
 
-bool IsConnectionLost(int status) {
-    return db::FbError::IsConnectionLost(status);
-}
-
 std::string ServerLostLine() {
     const auto& settings = frameworkSettings();
     if (settings.ConnectMode != 1 || settings.Sys.DbHostName.empty()) {
@@ -247,7 +243,7 @@ void ReportDbError(const DbErrorInfo& error, std::string_view context, std::stri
         enterFatalState(description + kRestartNotice);
         return;
     }
-    if (IsConnectionLost(error.status)) {
+    if (db::FbError::IsConnectionLost(error.status)) {
         if (reconnect && !restoreConnections()) {
             enterFatalState(ServerLostLine() + kNetworkLost + kRestartNotice);
         }

@@ -25,9 +25,6 @@ class IDbReconnect;
 void ReportDbError(const DbErrorInfo& error, std::string_view context, std::string_view message,
                    bool reconnect);
 
-// Whether a Firebird status says that the connection to the server is gone
-// or could not be made (the network, a server that went away).
-bool IsConnectionLost(int status);
 // "データサーバー (<host>) との接続が切断されました。" and a line break when the
 // program works through a data server; "" in stand-alone mode.
 std::string ServerLostLine();

@@ -38,7 +38,6 @@ constexpr int kServer = 1;
 
 // Validation outcomes that do not mean damage: the engine could not read the
 // file at all (I/O error) or found nothing to lock (a database being created).
-constexpr int kIoError = 335544344;
 constexpr int kLockError = 335544325;
 
 constexpr std::array<std::string_view, 3> kFileOperations{"FEXIST", "FCOPY", "FDEL"};
@@ -342,7 +341,7 @@ bool TDM::fnDataValidate(int protocol, std::string_view host, std::string_view d
         });
         undamaged = !damageReported;
     } catch (const db::FbError& error) {
-        undamaged = error.status() == kIoError || error.status() == kLockError;
+        undamaged = error.isFileUnreachable() || error.status() == kLockError;
     } catch (const std::exception&) {
         undamaged = false;
     }

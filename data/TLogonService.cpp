@@ -28,7 +28,6 @@ using platform::showMessage;
 
 namespace {
 
-constexpr int kIoError = 335544344;
 // The procedure's answer for a logon record that a concurrent logon held.
 constexpr int kConcurrentWrite = -5;
 // Tries of one logon before it gives up, with a wait that grows (and differs
@@ -204,9 +203,9 @@ TLogonResult TLogonService::Logon(int mode, std::string_view operatorCode,
         ReportDbError(error, "TLogonBox.OKBtnClick", {}, false);
         // A server lost in the middle of the logon is named, not left to a
         // bare failure.
-        showMessage((IsConnectionLost(error.status()) ? ServerLostLine() : std::string()) +
-                        logonFailedText(),
-                    MsgType::Error);
+        showMessage(
+            (error.isConnectionLost() ? ServerLostLine() : std::string()) + logonFailedText(),
+            MsgType::Error);
     } catch (const std::exception& error) {
         own.rollback();
         ShowErrorDetails(logonFailedText(), error.what(), MsgType::Error);
@@ -246,7 +245,7 @@ TLogonResult TLogonService::connectSystemDatabase(int mode) {
         }
         lines = {kConnectFailed};
     } catch (const db::FbError& error) {
-        if (error.status() == kIoError || IsConnectionLost(error.status())) {
+        if (error.isFileUnreachable() || error.isConnectionLost()) {
             lines = {kLogonReasons};
             const auto& reasons = mode == 1 ? kClientReasons : kStandAloneReasons;
             for (const std::string& reason : reasons) {
