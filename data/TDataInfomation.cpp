@@ -29,9 +29,6 @@ constexpr int kDynamicSqlError = 335544569;
 constexpr const char* kReadFailed = "基本情報の取得に失敗しました。\n(iniファイル)";
 constexpr const char* kBasicGroup = "基本設定";
 constexpr const char* kLockReadFailed = "ロック情報の取得に失敗しました。";
-constexpr const char* kShareDamaged =
-    "共有サーバー上のデータが破損しているため、共有データの取得を中止します。\n"
-    "データのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さい。";
 constexpr const char* kShareGone =
     "共有サーバーが起動していない、接続が切断されている \n"
     "または 共有サーバー上のデータ領域が削除された可能性があります。\n処理を中止します。";
@@ -510,7 +507,7 @@ int TDataInfomation::CopyFromShare(std::string_view share, std::string_view loca
     }
     if (shareThere && info.STATUS == kDamaged) {
         if (!quiet) {
-            refusal = kShareDamaged;
+            refusal = kShareDamagedText;
         }
         return -1;
     }

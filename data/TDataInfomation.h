@@ -30,6 +30,10 @@ public:
     static constexpr int kLocked = 3;
     static constexpr int kPasting = 7;  // shared data in transfer
     static constexpr int kDamaged = 10;
+    // Why a damaged share is not received, one line per sentence.
+    static constexpr const char* kShareDamagedText =
+        "共有サーバー上のデータが破損しているため、共有データの取得を中止します。\n"
+        "データのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さい。";
     // Share status codes.
     static constexpr int kShareAtHome = 1;
     static constexpr int kShareReceived = 2;

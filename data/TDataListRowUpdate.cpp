@@ -17,19 +17,8 @@ bool placeholder(const std::string& name) {
 
 void TDataListRowUpdate::TakeState(TDataListRec& row, const TDataInfomationRec& info) {
     const auto& settings = platform::frameworkSettings();
-    row.DATACODE = info.CODE;
-    row.SHOUGOU = info.SHOUGOU;
-    row.NENDO = info.NENDO;
-    row.KISHU = info.KISHU;
-    row.KIMATU = info.KIMATU;
-    row.PeriodText = TDataSentakuListCtl::PeriodText(info.KISHU, info.KIMATU);
-    row.DATATYPE = info.DATAKBN;
-    row.CODETYPE = info.CODEKBN;
+    TakeParticulars(row, info);
     row.TANTOU = info.TANTO;
-    row.VER_MAJOR = info.VerMajor;
-    row.VER_MINOR1 = info.VerMinor1;
-    row.VER_MINOR2 = info.VerMinor2;
-    row.VER_TEXT = info.VERSION2;
     row.UPDATE_LOCK = info.UPDATE_LOCK;
     row.GASSAN = row.GASSAN == 10 ? 10 : info.GASSANKBN;
     row.DATALOCK =
@@ -42,6 +31,21 @@ void TDataListRowUpdate::TakeState(TDataListRec& row, const TDataInfomationRec& 
         row.ENTTEXT = info.SHOUGOU;
     }
     row.ShownName = row.ENTTEXT;
+}
+
+void TDataListRowUpdate::TakeParticulars(TDataListRec& row, const TDataInfomationRec& info) {
+    row.DATACODE = info.CODE;
+    row.SHOUGOU = info.SHOUGOU;
+    row.NENDO = info.NENDO;
+    row.KISHU = info.KISHU;
+    row.KIMATU = info.KIMATU;
+    row.PeriodText = TDataSentakuListCtl::PeriodText(info.KISHU, info.KIMATU);
+    row.DATATYPE = info.DATAKBN;
+    row.CODETYPE = info.CODEKBN;
+    row.VER_MAJOR = info.VerMajor;
+    row.VER_MINOR1 = info.VerMinor1;
+    row.VER_MINOR2 = info.VerMinor2;
+    row.VER_TEXT = info.VERSION2;
 }
 
 void TDataListRowUpdate::Empty(TDataListRec& row) {

@@ -14,6 +14,9 @@ public:
     // code for a locked dataset (status 3), else 0; KYOYULOCK 1 when the
     // dataset is received by the current operator, else as it was.
     static void TakeState(TDataListRec& row, const TDataInfomationRec& info);
+    // Only what describes the dataset: code, trade name, fiscal year and its
+    // period, kinds of data and code, and version.
+    static void TakeParticulars(TDataListRec& row, const TDataInfomationRec& info);
     // The row of an area without a dataset: NENDO 1, every other value
     // empty; a shared row is named "空き領域" and counts as received.
     static void Empty(TDataListRec& row);

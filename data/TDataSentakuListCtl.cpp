@@ -6,6 +6,7 @@
 #include "data/TDataListColumns.h"
 #include "data/TDataListKey.h"
 #include "data/TDataListOrder.h"
+#include "data/TDataListRowUpdate.h"
 #include "data/TShareListStore.h"
 #include "data/TSharedDataTransfer.h"
 #include "db/Query.h"
@@ -332,20 +333,9 @@ bool TDataSentakuListCtl::UpdateDataListFromInfo(std::string_view folder,
     // An empty list name would turn the dataset into an empty area.
     rec.ENTTEXT = info.DATALISTNAME.empty() ? info.SHOUGOU : info.DATALISTNAME;
     rec.ShownName = rec.ENTTEXT;
-    rec.SHOUGOU = info.SHOUGOU;
-    rec.DATATYPE = info.DATAKBN;
-    rec.CODETYPE = info.CODEKBN;
-    rec.NENDO = info.NENDO;
-    rec.KISHU = info.KISHU;
-    rec.KIMATU = info.KIMATU;
-    rec.PeriodText = TDataListColumns::PeriodText(rec.KISHU, rec.KIMATU);
+    TDataListRowUpdate::TakeParticulars(rec, info);
     rec.TANTOU = info.TANTO;
-    rec.VER_MAJOR = info.VerMajor;
-    rec.VER_MINOR1 = info.VerMinor1;
-    rec.VER_MINOR2 = info.VerMinor2;
-    rec.VER_TEXT = info.VERSION2;
     rec.UPDATE_LOCK = info.UPDATE_LOCK;
-    rec.DATACODE = info.CODE;
     return UpdateDataListRecord(rec);
 }
 

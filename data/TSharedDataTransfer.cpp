@@ -5,7 +5,7 @@
 
 #include "data/TDM.h"
 #include "data/TDataInfomation.h"
-#include "data/TDataListColumns.h"
+#include "data/TDataListRowUpdate.h"
 #include "data/TDataSentakuListCtl.h"
 #include "data/TDataStateBox.h"
 #include "data/TDatasetFiles.h"
@@ -23,9 +23,6 @@ namespace {
 constexpr const char* kShareUnreachable =
     "共有サーバーが起動していない、接続が切断されている または "
     "共有サーバー上のデータ領域が削除された可能性があります。";
-constexpr const char* kShareDamagedText =
-    "共有サーバー上のデータが破損しているため、共有データの取得を中止します。\n"
-    "データのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さい。";
 constexpr const char* kShareInUse = "共有データは現在使用されています。";
 constexpr const char* kLocalWorkKept = "には、共有保管されていない変更が残っています。";
 
@@ -79,18 +76,7 @@ void TSharedDataTransfer::writeSharedChildren(TDataSentakuRec& rec, bool& damage
         TDataInfomationRec state;
         if (info.ReadIniFile(m_dm, frameworkSettings().Sys.DbHostName, child.PASNAME, state)) {
             child.ENTTEXT = state.DATALISTNAME;
-            child.SHOUGOU = state.SHOUGOU;
-            child.DATACODE = state.CODE;
-            child.DATATYPE = state.DATAKBN;
-            child.CODETYPE = state.CODEKBN;
-            child.NENDO = state.NENDO;
-            child.KISHU = state.KISHU;
-            child.KIMATU = state.KIMATU;
-            child.PeriodText = TDataListColumns::PeriodText(child.KISHU, child.KIMATU);
-            child.VER_MAJOR = state.VerMajor;
-            child.VER_MINOR1 = state.VerMinor1;
-            child.VER_MINOR2 = state.VerMinor2;
-            child.VER_TEXT = state.VERSION2;
+            TDataListRowUpdate::TakeParticulars(child, state);
             if (state.STATUS == TDataInfomation::kDamaged) {
                 child.DATA_STATUS = 1;
                 damaged = true;
@@ -144,8 +130,8 @@ int TSharedDataTransfer::Receive(TDataSentakuRec& rec, bool quiet) {
         writeSharedChildren(rec, damaged);
     }
     if (damaged) {
-        stateBox(share.OPCODE, share.OPERATOR, kShareDamagedText);
-        m_lastRefusal = platform::split(kShareDamagedText, '\n');
+        stateBox(share.OPCODE, share.OPERATOR, TDataInfomation::kShareDamagedText);
+        m_lastRefusal = platform::split(TDataInfomation::kShareDamagedText, '\n');
         return -1;
     }
 
@@ -155,13 +141,14 @@ int TSharedDataTransfer::Receive(TDataSentakuRec& rec, bool quiet) {
         platform::showMessage(refusal, platform::MsgType::Warning);
     } else if (result == -1 && !info.LocalWorkKept()) {
         stateBox(share.SHARE_OPCODE, share.SHARE_OPERATOR,
-                 share.STATUS == TDataInfomation::kDamaged ? kShareDamagedText : kShareInUse);
+                 share.STATUS == TDataInfomation::kDamaged ? TDataInfomation::kShareDamagedText
+                                                           : kShareInUse);
     }
     if (result == -1) {
         if (info.LocalWorkKept()) {
             m_lastRefusal = {"このコンピュータのデータ\"" + rec.LocalPath + "\"" + kLocalWorkKept};
         } else if (share.STATUS == TDataInfomation::kDamaged) {
-            m_lastRefusal = platform::split(kShareDamagedText, '\n');
+            m_lastRefusal = platform::split(TDataInfomation::kShareDamagedText, '\n');
         } else {
             const std::string login = loginCodeText(share.SHARE_OPCODE);
             m_lastRefusal = {kShareInUse};
