@@ -7,6 +7,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "db/ConfinedFirebirdRoot.h"
 #include "platform/IniFile.h"
 #include "platform/KnownFolders.h"
 #include "platform/Paths.h"
@@ -20,7 +21,23 @@ std::string environment(const char* name) {
     return value ? std::string(value) : std::string();
 }
 
+// What the program asked for before the engine started.
+std::function<std::vector<std::string>()>& confinement() {
+    static std::function<std::vector<std::string>()> dataFolders;
+    return dataFolders;
+}
+
+// The installed root once a confined root has taken its place in FIREBIRD.
+std::string& installedRoot() {
+    static std::string root;
+    return root;
+}
+
 }  // namespace
+
+void FirebirdEnvironment::ConfineTo(std::function<std::vector<std::string>()> dataFolders) {
+    confinement() = std::move(dataFolders);
+}
 
 std::string FirebirdEnvironment::privateRoot() {
     const std::string programDir = platform::extractFileDir(platform::KnownFolders::programFile());
@@ -32,11 +49,18 @@ std::string FirebirdEnvironment::privateRoot() {
 }
 
 std::string FirebirdEnvironment::root() {
+    if (!installedRoot().empty()) {
+        return installedRoot();
+    }
     const std::string set = environment("FIREBIRD");
     return set.empty() ? privateRoot() : set;
 }
 
 std::string FirebirdEnvironment::lockFolderForUser() {
+    return privateFolderForUser("rendo-firebird");
+}
+
+std::string FirebirdEnvironment::privateFolderForUser(const std::string& name) {
     const std::string runtime = environment("XDG_RUNTIME_DIR");
     // The engine puts its lock files in the folder and follows links planted
     // under their names: a folder that another user made or can write to is
@@ -44,19 +68,19 @@ std::string FirebirdEnvironment::lockFolderForUser() {
     // is one that any local user can make first; this run then gets a fresh
     // folder of its own.
     if (!runtime.empty() && platform::dirExists(runtime)) {
-        const std::string folder = platform::joinPath(runtime, "rendo-firebird");
+        const std::string folder = platform::joinPath(runtime, name);
         if (platform::PrivateFolder::Ensure(folder)) {
             return folder;
         }
     }
-    const std::string predictable = "/tmp/rendo-firebird-" + std::to_string(::getuid());
+    const std::string predictable = "/tmp/" + name + "-" + std::to_string(::getuid());
     if (platform::PrivateFolder::Ensure(predictable)) {
         return predictable;
     }
     const std::string fresh = platform::PrivateFolder::MakeFresh(predictable + ".");
     if (fresh.empty()) {
         throw std::runtime_error(
-            "データベースのロックファイルを置くフォルダを作成できません。\n" + predictable +
+            "データベースの作業フォルダを作成できません。\n" + predictable +
             "\nこのフォルダを削除するか、環境変数 XDG_RUNTIME_DIR を設定してください。");
     }
     return fresh;
@@ -74,6 +98,17 @@ void FirebirdEnvironment::prepare() {
         if (::geteuid() != 0 && environment("FIREBIRD_LOCK").empty()) {
             const std::string folder = lockFolderForUser();
             ::setenv("FIREBIRD_LOCK", folder.c_str(), 1);
+        }
+        if (confinement()) {
+            const std::string installed = environment("FIREBIRD");
+            if (installed.empty()) {
+                throw std::runtime_error(
+                    "データベースエンジンの設定フォルダ (firebird) が見つかりません。");
+            }
+            const std::string confined = ConfinedFirebirdRoot::Make(
+                installed, confinement()(), privateFolderForUser("rendo-firebird-roots"));
+            installedRoot() = installed;
+            ::setenv("FIREBIRD", confined.c_str(), 1);
         }
     });
 }

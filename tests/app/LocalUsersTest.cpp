@@ -22,6 +22,7 @@
 #include "tests/app/ChildProcess.h"
 #include "tests/app/LocalUser.h"
 #include "tests/app/TestInstallation.h"
+#include "tests/support/FirebirdFixtures.h"
 #include "tests/support/TempDir.h"
 
 namespace rendo {
@@ -108,24 +109,33 @@ protected:
         }
     }
 
-    // The command-line export as the operator, run by cron: no runtime folder.
+    // A program run as the operator, run by cron: no runtime folder.
+    ProgramResult runAsOperator(const std::string& program, const std::vector<std::string>& command,
+                                const std::string& input = {}) {
+        ChildProcess child("/usr/bin/setpriv");
+        child.setEnvironment("HOME", m_dir.file("home"));
+        child.setEnvironment("XDG_CONFIG_HOME", m_dir.file("config"));
+        child.setEnvironment("XDG_DATA_HOME", m_dir.file("xdg-data"));
+        child.removeEnvironment("XDG_RUNTIME_DIR");
+        child.removeEnvironment("FIREBIRD_LOCK");
+        child.setEnvironment("TMPDIR", m_dir.file("tmp"));
+        child.setEnvironment("RENDO_COMMON_APPDATA", m_installation.commonAppData);
+        child.setEnvironment("RENDO_REGISTRY", m_installation.registryFile);
+        child.setEnvironment("RENDO_PASSWORD", "tanto");
+        child.setStandardInput(input);
+        std::vector<std::string> arguments{"--reuid=" + std::to_string(m_victim.uid),
+                                           "--regid=" + std::to_string(m_victim.gid),
+                                           "--clear-groups", "--", program};
+        arguments.insert(arguments.end(), command.begin(), command.end());
+        return child.run(arguments);
+    }
+
+    // The command-line export of data-list row 1 as the operator.
     ProgramResult exportAsOperator() {
-        ChildProcess program("/usr/bin/setpriv");
-        program.setEnvironment("HOME", m_dir.file("home"));
-        program.setEnvironment("XDG_CONFIG_HOME", m_dir.file("config"));
-        program.setEnvironment("XDG_DATA_HOME", m_dir.file("xdg-data"));
-        program.removeEnvironment("XDG_RUNTIME_DIR");
-        program.removeEnvironment("FIREBIRD_LOCK");
-        program.setEnvironment("TMPDIR", m_dir.file("tmp"));
-        program.setEnvironment("RENDO_COMMON_APPDATA", m_installation.commonAppData);
-        program.setEnvironment("RENDO_REGISTRY", m_installation.registryFile);
-        program.setEnvironment("RENDO_PASSWORD", "tanto");
         const std::string soranis = joinPath(
             platform::extractFileDir(platform::KnownFolders::programFile()), "soranis-rendo");
-        return program.run({"--reuid=" + std::to_string(m_victim.uid),
-                            "--regid=" + std::to_string(m_victim.gid), "--clear-groups", "--",
-                            soranis, "--export", "--operator", "12", "--data-no", "1", "--output",
-                            m_dir.file("home/return.xml")});
+        return runAsOperator(soranis, {"--export", "--operator", "12", "--data-no", "1", "--output",
+                                       m_dir.file("home/return.xml")});
     }
 
     TempDir m_dir;
