@@ -76,10 +76,13 @@ protected:
 // outside it, by name or through a link under the data folder that leads
 // out, the engine refuses to attach and to create, and no file is made.
 TEST_F(ConfinedRoot, TheEngineAttachesAndCreatesOnlyInsideTheDataFolders) {
+    // The data folder is named through a link, as an installation may have
+    // it; databases in it are reached by either name.
+    fs::create_directory_symlink(m_dir.file("data"), m_dir.file("data-link"));
     const std::string root =
-        db::ConfinedFirebirdRoot::Make(m_installed, {m_dir.file("data")}, m_dir.file("roots"));
+        db::ConfinedFirebirdRoot::Make(m_installed, {m_dir.file("data-link")}, m_dir.file("roots"));
     const std::string lock = m_dir.file("lock");
-    const std::string inside = m_dir.file("data/inside.fdb");
+    const std::string inside = m_dir.file("data-link/inside.fdb");
     const std::string made = isql(root, lock,
                                   "CREATE DATABASE '" + inside +
                                       "' DEFAULT CHARACTER SET SJIS_0208;\n"
@@ -88,6 +91,9 @@ TEST_F(ConfinedRoot, TheEngineAttachesAndCreatesOnlyInsideTheDataFolders) {
                                   m_dir);
     EXPECT_NE(made.find("abc"), std::string::npos) << made;
     EXPECT_EQ(made.find("Statement failed"), std::string::npos) << made;
+    const std::string again = isql(
+        root, lock, "CONNECT '" + m_dir.file("data/inside.fdb") + "';\nSELECT S FROM T;\n", m_dir);
+    EXPECT_NE(again.find("abc"), std::string::npos) << again;
 
     // A database of someone else's outside, made without the confinement.
     const std::string theirs = m_dir.file("outside/theirs.fdb");
