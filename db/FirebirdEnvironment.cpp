@@ -1,6 +1,7 @@
 #include "db/FirebirdEnvironment.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -19,6 +20,32 @@ namespace {
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
     return value ? std::string(value) : std::string();
+}
+
+// The engine loads the character-set module from the root's own folder, which
+// a file system mounted noexec (a hardened /tmp) does not allow. The roots
+// then go to the user's cache folder, a folder of theirs alone as well.
+std::string rootsFolderForUser() {
+    const std::string folder = FirebirdEnvironment::privateFolderForUser("rendo-firebird-roots");
+    struct statvfs mount {};
+    if (::statvfs(folder.c_str(), &mount) != 0 || (mount.f_flag & ST_NOEXEC) == 0) {
+        return folder;
+    }
+    std::string cache = environment("XDG_CACHE_HOME");
+    if (cache.empty() || cache[0] != '/') {
+        const std::string home = environment("HOME");
+        cache = home.empty() ? std::string() : platform::joinPath(home, ".cache");
+    }
+    const std::string inCache =
+        cache.empty() ? std::string() : platform::joinPath(cache, "rendo-firebird-roots");
+    if (inCache.empty() || !platform::makeFolder(cache) ||
+        !platform::PrivateFolder::Ensure(inCache)) {
+        throw std::runtime_error("データベースの設定フォルダを作成できません。\n" + folder +
+                                 " ではプログラムを実行できない (noexec) ため、" +
+                                 (inCache.empty() ? std::string("$HOME/.cache") : inCache) +
+                                 " を使えるようにしてください。");
+    }
+    return inCache;
 }
 
 // What the program asked for before the engine started.
@@ -105,8 +132,8 @@ void FirebirdEnvironment::prepare() {
                 throw std::runtime_error(
                     "データベースエンジンの設定フォルダ (firebird) が見つかりません。");
             }
-            const std::string confined = ConfinedFirebirdRoot::Make(
-                installed, confinement()(), privateFolderForUser("rendo-firebird-roots"));
+            const std::string confined =
+                ConfinedFirebirdRoot::Make(installed, confinement()(), rootsFolderForUser());
             installedRoot() = installed;
             ::setenv("FIREBIRD", confined.c_str(), 1);
         }
