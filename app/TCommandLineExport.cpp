@@ -415,6 +415,10 @@ int TCommandLineExport::Run(int argc, char** argv) {
         std::fputs(VersionText().c_str(), stdout);
         return kCreated;
     }
+    // The embedded engine reaches the installation's data folders only, and
+    // the dataset folder named here: a folder of the data list elsewhere is
+    // refused by the engine itself.
+    TEnvironment::ConfineDatabaseEngine({options.dataFolder});
     // An error that nothing below caught still unwinds the session, which
     // closes the dataset and removes the logon record on its way out.
     try {

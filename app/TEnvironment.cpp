@@ -1,8 +1,12 @@
 #include "app/TEnvironment.h"
 
+#include <filesystem>
+
 #include "app/EEnvironmentError.h"
 #include "data/TEnvironmentFile.h"
+#include "db/FirebirdEnvironment.h"
 #include "platform/IniError.h"
+#include "platform/IniFile.h"
 #include "platform/KnownFolders.h"
 #include "platform/Paths.h"
 #include "platform/StringUtil.h"
@@ -27,6 +31,39 @@ std::string TEnvironment::NoDataFolderMessage(const std::string& displayName) {
 
 std::string TEnvironment::NotInitialisedMessage(const std::string& displayName) {
     return "アプリケーションの初期設定がおこなわれていないため\n" + displayName + "を終了します。";
+}
+
+std::vector<std::string> TEnvironment::DataFolders(const TFrameworkSettings& settings) {
+    std::vector<std::string> folders;
+    if (settings.DataDir.empty()) {
+        return folders;  // before the environment step: no database anywhere
+    }
+    folders.push_back(settings.DataDir);
+    folders.push_back(settings.Sys.SysDataDir);
+    try {
+        const IniFile file(settings.EnvironmentFile);
+        for (const char* section : {"LOCAL", "SERVER"}) {
+            folders.push_back(replaceAll(file.readString(section, "SYSDIR"), "\\", "/"));
+        }
+    } catch (const IniError&) {
+        // The environment step read it; a file spoilt since then adds nothing.
+    }
+    return folders;
+}
+
+void TEnvironment::ConfineDatabaseEngine(std::vector<std::string> namedFolders) {
+    // A folder named relative to the working folder is attached so.
+    for (std::string& folder : namedFolders) {
+        std::error_code error;
+        if (!folder.empty()) {
+            folder = std::filesystem::absolute(folder, error).native();
+        }
+    }
+    db::FirebirdEnvironment::ConfineTo([named = std::move(namedFolders)] {
+        std::vector<std::string> folders = DataFolders(frameworkSettings());
+        folders.insert(folders.end(), named.begin(), named.end());
+        return folders;
+    });
 }
 
 bool TEnvironment::CreateDefaultEnvironmentFile(const TFrameworkSettings& settings) {

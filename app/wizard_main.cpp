@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/TCommandLineExport.h"
+#include "app/TEnvironment.h"
 #include "app/TWizardApplication.h"
 #include "platform/KnownFolders.h"
 
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
         std::fputs(rendo::TCommandLineExport::HelpText().c_str(), stderr);
         return rendo::TCommandLineExport::kFailed;
     }
+    // The embedded engine reaches the installation's data folders only.
+    rendo::TEnvironment::ConfineDatabaseEngine();
     QApplication app(argc, argv);
     // Qt takes its own options (-platform ...) out of argv.
     const QStringList qtArguments = QApplication::arguments();

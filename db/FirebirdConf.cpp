@@ -1,6 +1,9 @@
 #include "db/FirebirdConf.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
+#include <stdexcept>
 #include <system_error>
 
 #include "db/FirebirdEnvironment.h"
@@ -9,19 +12,51 @@
 #include "platform/StringUtil.h"
 
 namespace rendo::db {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The name a line of a firebird.conf sets; nullopt for a comment, a blank
+// line or a line without '='.
+std::optional<std::string> settingName(const std::string& line) {
+    const std::string text = platform::trim(line);
+    const size_t equals = text.find('=');
+    if (text.empty() || text[0] == '#' || equals == std::string::npos) {
+        return std::nullopt;
+    }
+    return platform::trim(text.substr(0, equals));
+}
+
+}  // namespace
 
 std::optional<std::string> FirebirdConf::value(const std::string& conf, std::string_view name) {
     std::istringstream lines(conf);
     std::string line;
     while (std::getline(lines, line)) {
-        const std::string text = platform::trim(line);
-        const size_t equals = text.find('=');
-        if (!text.empty() && text[0] != '#' && equals != std::string::npos &&
-            platform::trim(text.substr(0, equals)) == name) {
-            return platform::trim(text.substr(equals + 1));
+        const std::optional<std::string> set = settingName(line);
+        if (set && platform::equalsIgnoreCase(*set, name)) {
+            const std::string text = platform::trim(line);
+            return platform::trim(text.substr(text.find('=') + 1));
         }
     }
     return std::nullopt;
+}
+
+std::string FirebirdConf::without(std::string_view conf,
+                                  std::initializer_list<std::string_view> names) {
+    std::istringstream lines{std::string(conf)};
+    std::string text;
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::optional<std::string> set = settingName(line);
+        if (set && std::any_of(names.begin(), names.end(), [&](std::string_view removed) {
+                return platform::equalsIgnoreCase(*set, removed);
+            })) {
+            continue;
+        }
+        text += line + "\n";
+    }
+    return text;
 }
 
 std::optional<int> FirebirdConf::port(std::string_view text) {
@@ -60,6 +95,34 @@ int FirebirdConf::clientPort(std::string_view hostName) {
     }
     const std::string root = FirebirdEnvironment::root();
     return (root.empty() ? std::nullopt : portOfRoot(root)).value_or(kFirebirdPort);
+}
+
+std::vector<std::string> FirebirdConf::accessFolders(const std::vector<std::string>& folders) {
+    std::vector<std::string> resolved;
+    for (const std::string& folder : folders) {
+        if (folder.empty() || folder[0] != '/') {
+            continue;
+        }
+        std::error_code error;
+        std::string path = fs::weakly_canonical(folder, error).native();
+        if (error || path.empty()) {
+            continue;
+        }
+        if (path.find_first_of(";\r\n") != std::string::npos) {
+            throw std::runtime_error("a data folder's path may not contain ';': " + folder);
+        }
+        if (std::find(resolved.begin(), resolved.end(), path) == resolved.end()) {
+            resolved.push_back(std::move(path));
+        }
+    }
+    return resolved;
+}
+
+std::string FirebirdConf::databaseAccessLine(const std::vector<std::string>& accessFolders) {
+    // No folder means no database at all, said as the engine's own word.
+    return accessFolders.empty()
+               ? std::string("DatabaseAccess = None\n")
+               : "DatabaseAccess = Restrict " + platform::join(accessFolders, ";") + "\n";
 }
 
 }  // namespace rendo::db

@@ -262,19 +262,9 @@ void TDataServer::writeInstanceRoot(bool confined) const {
     const std::string& root = m_settings.firebirdRoot;
     const std::string instance = instanceRoot();
     const std::string ownSecurity = ownSecurityDatabase();
-    std::istringstream conf(readWhole(platform::joinPath(root, "firebird.conf")));
-    std::string text;
-    std::string line;
-    while (std::getline(conf, line)) {
-        const std::string trimmed = platform::trim(line);
-        if (platform::startsWith(trimmed, "RemoteServicePort") ||
-            platform::startsWith(trimmed, "RemoteBindAddress") ||
-            platform::startsWith(trimmed, "SecurityDatabase") ||
-            platform::startsWith(trimmed, "DatabaseAccess")) {
-            continue;
-        }
-        text += line + "\n";
-    }
+    std::string text = db::FirebirdConf::without(
+        readWhole(platform::joinPath(root, "firebird.conf")),
+        {"RemoteServicePort", "RemoteBindAddress", "SecurityDatabase", "DatabaseAccess"});
     // The address of these settings, whatever the root says: loopback unless
     // the administrator names another (the data server is best reached
     // through an SSH tunnel or a VPN, never from the open network directly).
@@ -287,8 +277,8 @@ void TDataServer::writeInstanceRoot(bool confined) const {
     // leads out is refused too; the folders are given resolved for that
     // reason. The security database is reached by its alias (and by nothing
     // else while the account is being changed, unconfined).
-    text += confined ? "DatabaseAccess = Restrict " + platform::join(confinedRoots(), ";") + "\n"
-                     : std::string("DatabaseAccess = None\n");
+    text += db::FirebirdConf::databaseAccessLine(confined ? confinedRoots()
+                                                          : std::vector<std::string>());
     writeWhole(platform::joinPath(instance, "firebird.conf"), text);
     writeWhole(platform::joinPath(instance, "databases.conf"),
                "security.db = " + ownSecurity + "\n{\n\tRemoteAccess = false\n}\n");
@@ -303,11 +293,7 @@ void TDataServer::writeInstanceRoot(bool confined) const {
 }
 
 std::vector<std::string> TDataServer::confinedRoots() const {
-    std::vector<std::string> roots;
-    for (const std::string& folder : m_settings.dataRoots) {
-        roots.push_back(fs::canonical(folder).native());
-    }
-    return roots;
+    return db::FirebirdConf::accessFolders(m_settings.dataRoots);
 }
 
 bool TDataServer::IsLoopback(const std::string& address) {
@@ -424,11 +410,10 @@ void TDataServer::prepareFolders() const {
             throw std::runtime_error("data folder not found (an absolute path is needed): " +
                                      folder);
         }
-        // The engine's list of allowed folders is separated by ';'.
-        if (fs::canonical(folder).native().find_first_of(";\n") != std::string::npos) {
-            throw std::runtime_error("a data folder's path may not contain ';': " + folder);
-        }
     }
+    // The engine's list of allowed folders is separated by ';': a folder
+    // whose path holds one is refused here.
+    confinedRoots();
     fs::create_directories(m_settings.stateDir);
     fs::create_directories(platform::joinPath(m_settings.stateDir, "lock"));
     writeInstanceRoot(true);

@@ -4,6 +4,7 @@
 #include "app/EEnvironmentError.h"
 #include "app/TEnvironment.h"
 #include "platform/Cp932.h"
+#include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "tests/support/TempDir.h"
 
@@ -127,4 +128,21 @@ TEST_F(EnvironmentTest, FailuresGiveTheirMessages) {
     EXPECT_EQ(TEnvironment::NoDataFolderMessage(""),
               "アプリケーションの初期化に失敗しました。\nを終了します。\n"
               "データフォルダの取得に失敗しました。");
+}
+
+// The folders the embedded engine is confined to: none before the
+// environment step; after it the data folder, the system data folder in use
+// and the system data folders that the environment file names for either
+// mode (as written there, the other separator too), read again from the file
+// when asked, so that settings saved before the engine starts count.
+TEST_F(EnvironmentTest, TheEngineFoldersAreTheDataFolderAndTheSystemFoldersOfEitherMode) {
+    EXPECT_TRUE(TEnvironment::DataFolders(m_settings).empty());
+    platform::makeFolder(dataDir());
+    m_dir.write("common/holmenzaimu/hmzaimu.ini",
+                "[LOCAL]\nSYSDIR=/srv/books\\data\n[SERVER]\nHOSTNAME=127.0.0.1\n");
+    initialise();
+    platform::IniFile(m_settings.EnvironmentFile).writeString("SERVER", "SYSDIR", "/srv/server");
+    EXPECT_EQ(
+        TEnvironment::DataFolders(m_settings),
+        (std::vector<std::string>{dataDir(), "/srv/books/data", "/srv/books/data", "/srv/server"}));
 }

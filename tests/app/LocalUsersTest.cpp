@@ -22,6 +22,7 @@
 #include "tests/app/ChildProcess.h"
 #include "tests/app/LocalUser.h"
 #include "tests/app/TestInstallation.h"
+#include "tests/support/FirebirdFixtures.h"
 #include "tests/support/TempDir.h"
 
 namespace rendo {
@@ -71,6 +72,7 @@ protected:
         m_victim = *victim;
         m_intruder = *intruder;
         m_lockFolder = "/tmp/rendo-firebird-" + std::to_string(m_victim.uid);
+        m_rootsFolder = "/tmp/rendo-firebird-roots-" + std::to_string(m_victim.uid);
         removeLockFolders();
 
         m_installation = TestInstallation::BuildSample(m_dir.file("installation"));
@@ -90,42 +92,54 @@ protected:
         }
     }
 
-    // Every lock folder of the operator's: the predictable one and the fresh
-    // ones beside it.
-    std::vector<std::string> lockFolders() const {
+    // Every folder of the operator's at a predictable name in /tmp (`name`):
+    // the predictable one and the fresh ones beside it.
+    static std::vector<std::string> foldersNamed(const std::string& name) {
         std::vector<std::string> folders;
         for (const auto& entry : fs::directory_iterator("/tmp")) {
             const std::string path = entry.path().string();
-            if (path == m_lockFolder || path.starts_with(m_lockFolder + ".")) {
+            if (path == name || path.starts_with(name + ".")) {
                 folders.push_back(path);
             }
         }
         return folders;
     }
+    std::vector<std::string> lockFolders() const { return foldersNamed(m_lockFolder); }
     void removeLockFolders() const {
-        for (const std::string& folder : lockFolders()) {
-            fs::remove_all(folder);
+        for (const std::string& name : {m_lockFolder, m_rootsFolder}) {
+            for (const std::string& folder : foldersNamed(name)) {
+                fs::remove_all(folder);
+            }
         }
     }
 
-    // The command-line export as the operator, run by cron: no runtime folder.
+    // A program run as the operator, run by cron: no runtime folder.
+    ProgramResult runAsOperator(const std::string& program, const std::vector<std::string>& command,
+                                const std::string& input = {}) {
+        ChildProcess child("/usr/bin/setpriv");
+        child.setEnvironment("HOME", m_dir.file("home"));
+        child.setEnvironment("XDG_CONFIG_HOME", m_dir.file("config"));
+        child.setEnvironment("XDG_DATA_HOME", m_dir.file("xdg-data"));
+        child.removeEnvironment("XDG_RUNTIME_DIR");
+        child.removeEnvironment("FIREBIRD_LOCK");
+        child.setEnvironment("TMPDIR", m_dir.file("tmp"));
+        child.setEnvironment("RENDO_COMMON_APPDATA", m_installation.commonAppData);
+        child.setEnvironment("RENDO_REGISTRY", m_installation.registryFile);
+        child.setEnvironment("RENDO_PASSWORD", "tanto");
+        child.setStandardInput(input);
+        std::vector<std::string> arguments{"--reuid=" + std::to_string(m_victim.uid),
+                                           "--regid=" + std::to_string(m_victim.gid),
+                                           "--clear-groups", "--", program};
+        arguments.insert(arguments.end(), command.begin(), command.end());
+        return child.run(arguments);
+    }
+
+    // The command-line export of data-list row 1 as the operator.
     ProgramResult exportAsOperator() {
-        ChildProcess program("/usr/bin/setpriv");
-        program.setEnvironment("HOME", m_dir.file("home"));
-        program.setEnvironment("XDG_CONFIG_HOME", m_dir.file("config"));
-        program.setEnvironment("XDG_DATA_HOME", m_dir.file("xdg-data"));
-        program.removeEnvironment("XDG_RUNTIME_DIR");
-        program.removeEnvironment("FIREBIRD_LOCK");
-        program.setEnvironment("TMPDIR", m_dir.file("tmp"));
-        program.setEnvironment("RENDO_COMMON_APPDATA", m_installation.commonAppData);
-        program.setEnvironment("RENDO_REGISTRY", m_installation.registryFile);
-        program.setEnvironment("RENDO_PASSWORD", "tanto");
         const std::string soranis = joinPath(
             platform::extractFileDir(platform::KnownFolders::programFile()), "soranis-rendo");
-        return program.run({"--reuid=" + std::to_string(m_victim.uid),
-                            "--regid=" + std::to_string(m_victim.gid), "--clear-groups", "--",
-                            soranis, "--export", "--operator", "12", "--data-no", "1", "--output",
-                            m_dir.file("home/return.xml")});
+        return runAsOperator(soranis, {"--export", "--operator", "12", "--data-no", "1", "--output",
+                                       m_dir.file("home/return.xml")});
     }
 
     TempDir m_dir;
@@ -133,6 +147,7 @@ protected:
     LocalUser m_victim;
     LocalUser m_intruder;
     std::string m_lockFolder;
+    std::string m_rootsFolder;
     std::string m_private;
     int m_machineLock = -1;
 };
@@ -216,6 +231,157 @@ TEST_F(LocalUsers, AnEngineLockFolderThatAnotherUserMadeFirstIsNeverUsed) {
         EXPECT_TRUE(fresh);
     }
     fs::remove_all(elsewhere);
+}
+
+constexpr const char* kNotAllowed = "is not allowed by server configuration";
+
+// The operator's installation beside a copy of its first dataset outside its
+// data folders (readable by the operator), and a link under the system data
+// folder that leads there.
+class LocalUsersConfined : public LocalUsers {
+protected:
+    void SetUp() override {
+        LocalUsers::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        m_systemData = joinPath(m_installation.dataDir, "data");
+        m_outside = m_dir.file("outside");
+        fs::create_directories(m_outside);
+        fs::copy(joinPath(m_systemData, "0001"), joinPath(m_outside, "0001"),
+                 fs::copy_options::recursive);
+        fs::create_directory_symlink(m_outside, joinPath(m_systemData, "leads-out"));
+        m_victim.own(m_outside);
+        m_victim.own(joinPath(m_systemData, "leads-out"));
+    }
+
+    void registerFirstDatasetIn(const std::string& folder) const {
+        test::runSql(m_installation.systemDatabase,
+                     "UPDATE DATALIST SET PASNAME='" + folder + "' WHERE REC=1");
+    }
+
+    // The places outside that the data list may name for the first dataset.
+    std::vector<std::pair<std::string, std::string>> outsidePlaces() const {
+        return {{"by its name", joinPath(m_outside, "0001")},
+                {"through a link under the system data folder",
+                 joinPath(m_systemData, "leads-out/0001")}};
+    }
+
+    std::string m_systemData;
+    std::string m_outside;
+};
+
+// A data list that names a dataset outside the installation's data folders,
+// by name or through a link under a data folder, gets the engine's own
+// refusal in the operator's run (the dataset itself is readable to the
+// operator, and exports from inside). Creating a database there is refused
+// as well by the engine settings that the run made for the operator.
+TEST_F(LocalUsersConfined, TheEmbeddedEngineRefusesEveryPlaceOutsideTheDataFolders) {
+    const ProgramResult inside = exportAsOperator();
+    ASSERT_EQ(inside.exitCode, 0) << inside.err;
+    for (const auto& [what, folder] : outsidePlaces()) {
+        SCOPED_TRACE(what);
+        registerFirstDatasetIn(folder);
+        const ProgramResult result = exportAsOperator();
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.err.find(kNotAllowed), std::string::npos) << result.err;
+    }
+
+    const std::vector<std::string> roots = foldersNamed(m_rootsFolder);
+    ASSERT_EQ(roots.size(), 1u);
+    std::string root;
+    for (const auto& entry : fs::directory_iterator(roots[0])) {
+        if (entry.path().filename().string().starts_with("root-")) {
+            root = entry.path().string();
+        }
+    }
+    ASSERT_FALSE(root.empty());
+    const auto isql = [&](const std::string& statement) {
+        return runAsOperator("/usr/bin/env",
+                             {"FIREBIRD=" + root, "FIREBIRD_LOCK=" + m_lockFolder,
+                              "/usr/bin/isql-fb", "-q", "-user", "SYSDBA"},
+                             statement + "\n");
+    };
+    const ProgramResult made =
+        isql("CREATE DATABASE '" + joinPath(m_systemData, "made.fdb") + "';");
+    EXPECT_TRUE(fs::exists(joinPath(m_systemData, "made.fdb"))) << made.err;
+    for (const std::string& place :
+         {joinPath(m_outside, "made.fdb"), joinPath(m_systemData, "leads-out/made2.fdb")}) {
+        SCOPED_TRACE(place);
+        const ProgramResult result = isql("CREATE DATABASE '" + place + "';");
+        EXPECT_NE(result.err.find(kNotAllowed), std::string::npos) << result.err;
+        EXPECT_FALSE(fs::exists(joinPath(m_outside, fs::path(place).filename().string())));
+    }
+}
+
+// The folder of the engine settings at its predictable name in /tmp, made
+// first by another user with settings that would let the engine anywhere
+// (under the very name the operator's run uses), is never used: the run
+// makes a folder of its own and the engine still refuses the dataset outside.
+TEST_F(LocalUsersConfined, EngineSettingsThatAnotherUserPlantedAreNeverUsed) {
+    const ProgramResult own = exportAsOperator();
+    ASSERT_EQ(own.exitCode, 0) << own.err;
+    std::string rootName;
+    for (const auto& entry : fs::directory_iterator(m_rootsFolder)) {
+        if (entry.path().filename().string().starts_with("root-")) {
+            rootName = entry.path().filename().string();
+        }
+    }
+    ASSERT_FALSE(rootName.empty());
+    registerFirstDatasetIn(joinPath(m_outside, "0001"));
+    // What the run would find there does export the dataset outside.
+    const std::string open = m_dir.file("intruders-settings");
+    fs::copy(joinPath(m_rootsFolder, rootName), open,
+             fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    std::string conf = *platform::readFileBytes(joinPath(open, "firebird.conf"));
+    conf.replace(conf.find("DatabaseAccess = Restrict"), std::string::npos,
+                 "DatabaseAccess = Full\n");
+    fs::remove(joinPath(open, "firebird.conf"));
+    m_dir.write("intruders-firebird.conf", conf);
+    fs::create_symlink(m_dir.file("intruders-firebird.conf"), joinPath(open, "firebird.conf"));
+
+    struct Case {
+        const char* what;
+        std::function<void()> plant;  // as the intruder, before the run
+    } const cases[] = {
+        {"a folder of another user's, open to all",
+         [&] {
+             fs::create_directory(m_rootsFolder);
+             fs::copy(open, joinPath(m_rootsFolder, rootName),
+                      fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+             ::chmod(m_rootsFolder.c_str(), 0777);
+             m_intruder.own(m_rootsFolder);
+         }},
+        {"a folder of another user's with the operator's mode",
+         [&] {
+             fs::create_directory(m_rootsFolder);
+             fs::copy(open, joinPath(m_rootsFolder, rootName),
+                      fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+             ::chmod(m_rootsFolder.c_str(), 0700);
+             m_intruder.own(m_rootsFolder);
+         }},
+        {"a link to a folder of the intruder's",
+         [&] {
+             const std::string theirs = m_dir.file("intruders-folder");
+             fs::create_directory(theirs);
+             fs::copy(open, joinPath(theirs, rootName),
+                      fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+             m_intruder.own(theirs);
+             fs::create_directory_symlink(theirs, m_rootsFolder);
+             m_intruder.own(m_rootsFolder);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        removeLockFolders();
+        fs::remove_all(m_dir.file("intruders-folder"));
+        c.plant();
+        const ProgramResult result = exportAsOperator();
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.err.find(kNotAllowed), std::string::npos) << result.err;
+        EXPECT_EQ(foldersNamed(m_rootsFolder).size(), 2u) << "a fresh folder of its own";
+    }
+    fs::remove_all(m_dir.file("intruders-folder"));
 }
 
 }  // namespace
