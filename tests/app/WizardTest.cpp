@@ -586,6 +586,56 @@ TEST_F(WizardRoad, ASecondStartBringsTheRunningWizardToTheFront) {
     EXPECT_GE(buttonRoom, 24) << "room around the button's text";
 }
 
+// The preview's file spoilt between the summary and 内容確認: reading it back
+// on the worker fails, which is said in Japanese; no preview opens, the
+// progress window is gone, and the wizard goes on (完了 still writes the file).
+TEST_F(WizardRoad, APreviewWhoseFileCannotBeReadSaysSoAndTheWizardGoesOn) {
+    test::ScopedEnv tmp("TMPDIR", m_dir.file("tmp"));
+    std::filesystem::create_directories(m_dir.file("tmp"));
+    logOnWhenAsked("12", "tanto");
+    TScriptedSelection::choices = {datasetFolder(1)};
+    const std::string file = m_dir.file("spoilt-preview.xml");
+    std::vector<std::string> shown;
+    bool previewOpened = false, progressLeft = true, enabled = false;
+    whenWizardShown([&](TForm1* form) {
+        auto* next = button(form, "Button2");
+        next->click();
+        button(form, "btnDataSentaku")->click();
+        next->click();
+        form->findChild<QLineEdit*>("Edit4a")->setText(QString::fromStdString(file));
+        next->click();
+        ASSERT_EQ(form->Wizard1()->ActivePage(), "page5");
+        int spoilt = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_dir.file("tmp"))) {
+            if (entry.path().filename() == "preview.xml") {
+                platform::writeFileAtomically(entry.path().string(), "<not an intermediate file");
+                ++spoilt;
+            }
+        }
+        ASSERT_EQ(spoilt, 1);
+        m_messages.clear();
+        test::onNextModal(
+            [&](QWidget* modal) { previewOpened = qobject_cast<TSchedulePreview*>(modal); }, 3000);
+        button(form, "btnPreview")->click();
+        shown = m_messages.texts();
+        progressLeft = false;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            progressLeft |= qobject_cast<TxProgressForm*>(w) && w->isVisible();
+        }
+        enabled = form->isEnabled();
+        EXPECT_EQ(form->Wizard1()->ActivePage(), "page5");
+        next->click();  // 完了
+    });
+    EXPECT_EQ(run(), TForm1::kCreated);
+    EXPECT_FALSE(previewOpened);
+    EXPECT_FALSE(progressLeft);
+    EXPECT_TRUE(enabled);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.front().rfind("中間ファイルを読み返せませんでした。\n理由: ", 0), 0u)
+        << shown.front();
+    EXPECT_GT(test::itemsIn(file), 0);
+}
+
 // Started by a parent: no file page, the summary ends with the period, no
 // success message; the file goes where the parent said.
 TEST_F(WizardRoad, StartedByAParentItWritesTheParentsFileSilently) {
