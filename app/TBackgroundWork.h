@@ -4,12 +4,13 @@
 
 namespace rendo {
 
-// Runs long work (writing the intermediate file) on a worker thread while the
-// user-interface thread keeps its event loop turning, so that the progress
-// window keeps painting and animating. The export reads a whole ledger in one
-// call and writes each item as it is computed; cutting it into slices on the
-// event loop would mean turning the reader and the calculator inside out, so
-// the work keeps its shape and runs beside the loop instead.
+// Runs long work (writing the intermediate file, reading it back for the
+// preview) on a worker thread while the user-interface thread keeps its event
+// loop turning, so that the progress window keeps painting and animating.
+// The export reads a whole ledger in one call and writes each item as it is
+// computed; cutting it into slices on the event loop would mean turning the
+// reader and the calculator inside out, so the work keeps its shape and runs
+// beside the loop instead.
 //
 // While it runs the worker alone uses the database connections: the main
 // window is disabled under the progress window and nothing on the event loop

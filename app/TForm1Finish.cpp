@@ -15,6 +15,7 @@
 #include "app/TIntermediateFileWriting.h"
 #include "app/TPreviewFolder.h"
 #include "app/TSchedulePreview.h"
+#include "app/TScheduleTableModel.h"
 #include "app/TWizardSummary.h"
 #include "controls/TFindingsView.h"
 #include "controls/TSaveDialog.h"
@@ -324,16 +325,31 @@ void TForm1::ShowSchedulePreview() {
     if (!m_checkedFolder && !CheckLedger()) {
         return;
     }
+    // Reading the file back and preparing the table's cells take seconds for
+    // a large ledger: on the worker, under the progress window.
     TIntermediateFileSummary summary;
+    TScheduleTableModel::TContent table;
+    m_working = true;
+    auto done = qScopeGuard([this] { m_working = false; });
+    showProgress(QStringLiteral("内容確認"), QStringLiteral("内容確認の表を作成しています…"));
     try {
         const TWaitCursor hourglass;
-        summary = TIntermediateFileSummary::Read(m_checkedFile);
+        const QFont font = TSchedulePreview::TableFont();
+        TBackgroundWork::Run([this, &summary, &table, &font] {
+            summary = TIntermediateFileSummary::Read(m_checkedFile);
+            table = TScheduleTableModel::Prepare(summary, font);
+        });
     } catch (const std::exception& e) {
+        xAnimeProgressDialog1->SetAnimation(false);
+        closeProgress();
         showMessage("中間ファイルを読み返せませんでした。\n理由: " + platform::systemReasonOf(e),
                     MsgType::Error);
         return;
     }
-    TSchedulePreview preview(std::move(summary), this);
+    closeProgress();
+    done.dismiss();
+    m_working = false;
+    TSchedulePreview preview(std::move(summary), std::move(table), this);
     if (const std::string counts = m_export->FindingsCounts(); !counts.empty()) {
         preview.SetFindings(QString::fromStdString(counts).trimmed(),
                             QString::fromStdString(m_export->FindingsText()).trimmed());

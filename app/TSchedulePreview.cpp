@@ -1,5 +1,6 @@
 #include "app/TSchedulePreview.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -14,7 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <iterator>
@@ -57,6 +58,10 @@ QString headingTable(const std::string& text) {
 }  // namespace
 
 TSchedulePreview::TSchedulePreview(TIntermediateFileSummary summary, QWidget* parent)
+    : TSchedulePreview(summary, TScheduleTableModel::Prepare(summary, TableFont()), parent) {}
+
+TSchedulePreview::TSchedulePreview(TIntermediateFileSummary summary,
+                                   TScheduleTableModel::TContent table, QWidget* parent)
     : QDialog(parent), m_summary(std::move(summary)) {
     setObjectName(QStringLiteral("TSchedulePreview"));
     setWindowTitle(QStringLiteral("内容確認 － 減価償却費の計算"));
@@ -68,9 +73,9 @@ TSchedulePreview::TSchedulePreview(TIntermediateFileSummary summary, QWidget* pa
     m_findings = new TFindingsView(this);
     m_findings->setMaximumHeight(180);
     layout->addWidget(m_findings);
-    m_table = new QTableWidget(this);
+    m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("tblSchedule"));
-    buildTable();
+    buildTable(std::move(table));
     layout->addWidget(m_table, 1);
     auto* note = new QLabel(QString::fromUtf8(kRateNote), this);
     layout->addWidget(note);
@@ -89,7 +94,7 @@ TSchedulePreview::TSchedulePreview(TIntermediateFileSummary summary, QWidget* pa
     layout->addLayout(buttons);
     // Wide enough for every column, within the screen.
     int width = m_table->frameWidth() * 2 + m_table->verticalScrollBar()->sizeHint().width();
-    for (int c = 0; c < m_table->columnCount(); ++c) {
+    for (int c = 0; c < m_model->columnCount(); ++c) {
         width += m_table->columnWidth(c);
     }
     width += layout->contentsMargins().left() + layout->contentsMargins().right();
@@ -114,34 +119,28 @@ void TSchedulePreview::SetFindings(const QString& counts, const QString& list) {
         list);
 }
 
-void TSchedulePreview::buildTable() {
-    const QStringList headings = TSchedulePrint::Headings();
-    m_table->setColumnCount(int(headings.size()));
-    m_table->setHorizontalHeaderLabels(headings);
+QFont TSchedulePreview::TableFont() {
+    return QApplication::font("QTableView");
+}
+
+void TSchedulePreview::buildTable(TScheduleTableModel::TContent content) {
+    m_model = new TScheduleTableModel(std::move(content), m_table);
+    m_table->setModel(m_model);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->verticalHeader()->hide();
-    auto addRow = [this](const QStringList& cells, bool total) {
-        const int row = m_table->rowCount();
-        m_table->insertRow(row);
-        for (int c = 0; c < m_table->columnCount(); ++c) {
-            auto* item = new QTableWidgetItem(cells.value(c));
-            item->setTextAlignment(
-                Qt::AlignVCenter |
-                (TSchedulePrint::NumberColumn(c) ? Qt::AlignRight : Qt::AlignLeft));
-            if (total) {
-                QFont bold = item->font();
-                bold.setBold(true);
-                item->setFont(bold);
-            }
-            m_table->setItem(row, c, item);
+    // Each column as wide as its widest cell or its heading, as the view's
+    // own sizing would make it; measured on the few widest texts rather than
+    // on every row, which takes seconds for a large ledger.
+    const int grid = m_table->showGrid() ? 1 : 0;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        int width = 0;
+        for (const int r : m_model->WidestRows(c)) {
+            width = std::max(width, m_table->sizeHintForIndex(m_model->index(r, c)).width());
         }
-    };
-    for (const TScheduleRow& r : m_summary.Rows) {
-        addRow(TSchedulePrint::Cells(r), false);
+        m_table->setColumnWidth(
+            c, std::max(width + grid, m_table->horizontalHeader()->sectionSizeHint(c)));
     }
-    addRow(TSchedulePrint::Totals(m_summary), true);
-    m_table->resizeColumnsToContents();
 }
 
 QStringList TSchedulePreview::printedNotes() const {

@@ -6,9 +6,10 @@
 #include <string>
 
 #include "app/TIntermediateFileSummary.h"
+#include "app/TScheduleTableModel.h"
 
 class QLabel;
-class QTableWidget;
+class QTableView;
 
 namespace rendo {
 
@@ -20,15 +21,23 @@ class TFindingsView;
 // business share, amount into expenses, closing balance) with its totals. The
 // rows are read back from an intermediate file written by the same
 // computation as the real one, so the table shows what the file holds. The
-// schedule can be printed or saved as PDF.
+// schedule can be printed or saved as PDF. The table's cells come prepared
+// (TScheduleTableModel::Prepare, on the worker for a large ledger), so that
+// opening the window builds no cell of its own.
 class TSchedulePreview : public QDialog {
     Q_OBJECT
 public:
-    TSchedulePreview(TIntermediateFileSummary summary, QWidget* parent = nullptr);
+    TSchedulePreview(TIntermediateFileSummary summary, TScheduleTableModel::TContent table,
+                     QWidget* parent = nullptr);
+    // Prepares the cells itself, on this thread: for a few rows.
+    explicit TSchedulePreview(TIntermediateFileSummary summary, QWidget* parent = nullptr);
     ~TSchedulePreview() override;
 
     const TIntermediateFileSummary& Summary() const { return m_summary; }
-    QTableWidget* Table() const { return m_table; }
+    QTableView* Table() const { return m_table; }
+    TScheduleTableModel* Model() const { return m_model; }
+    // The font the table shows its cells in, for preparing them elsewhere.
+    static QFont TableFont();
 
     // What the computation found in the ledger, shown above the table: the
     // counts, and every line in a view of its own height that scrolls.
@@ -47,14 +56,15 @@ public:
     QString ProposedPdfName() const;
 
 private:
-    void buildTable();
+    void buildTable(TScheduleTableModel::TContent content);
     void printClicked();
     void pdfClicked();
     // What is printed after the totals: the rate note and the findings.
     QStringList printedNotes() const;
 
     TIntermediateFileSummary m_summary;
-    QTableWidget* m_table = nullptr;
+    QTableView* m_table = nullptr;
+    TScheduleTableModel* m_model = nullptr;
     QString m_findingsCounts;
     TFindingsView* m_findings = nullptr;
 };

@@ -98,7 +98,7 @@ TEST_F(WizardLargeLedger, TheSummaryAndThePreviewKeepEveryButtonOnA1280By800Scre
             auto* preview = qobject_cast<TSchedulePreview*>(modal);
             ASSERT_NE(preview, nullptr);
             previewShown = true;
-            EXPECT_GE(preview->Table()->rowCount(), kAssets / 2);
+            EXPECT_GE(preview->Model()->rowCount(), kAssets / 2);
             expectButtonsOnScreen(preview, "preview");
             test::saveScreenshot(preview, QStringLiteral("large-ledger-1280x800-preview"));
             preview->accept();

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -26,6 +27,7 @@
 #include <QTimer>
 
 #include <unistd.h>
+#include <QTableView>
 #include <QTableWidget>
 #include <deque>
 #include <filesystem>
@@ -39,6 +41,7 @@
 #include "app/TLaunchArguments.h"
 #include "app/TSchedulePreview.h"
 #include "app/TSchedulePrint.h"
+#include "app/TScheduleTableModel.h"
 #include "app/TWizardApplication.h"
 #include "app/TWizardSummary.h"
 #include "controls/TFindingsView.h"
@@ -416,7 +419,7 @@ TEST_F(WizardRoad, AWholeRoadByHandWritesTheCommandLinesFile) {
                 auto* preview = qobject_cast<TSchedulePreview*>(modal);
                 ASSERT_NE(preview, nullptr);
                 previewed = preview->Summary();
-                EXPECT_EQ(preview->Table()->rowCount(), int(preview->Summary().Rows.size()) + 1);
+                EXPECT_EQ(preview->Model()->rowCount(), int(preview->Summary().Rows.size()) + 1);
                 test::saveScreenshot(preview, QStringLiteral("wizard-road-preview"));
                 EXPECT_TRUE(preview->SaveAsPdf(QString::fromStdString(pdf)));
                 // The real PDF's first page, and its last, which holds the totals.
@@ -581,6 +584,56 @@ TEST_F(WizardRoad, ASecondStartBringsTheRunningWizardToTheFront) {
     EXPECT_EQ(folderKind, QStringLiteral("フォルダー"));
     EXPECT_NE(lookIn, QStringLiteral("Look in:"));
     EXPECT_GE(buttonRoom, 24) << "room around the button's text";
+}
+
+// The preview's file spoilt between the summary and 内容確認: reading it back
+// on the worker fails, which is said in Japanese; no preview opens, the
+// progress window is gone, and the wizard goes on (完了 still writes the file).
+TEST_F(WizardRoad, APreviewWhoseFileCannotBeReadSaysSoAndTheWizardGoesOn) {
+    test::ScopedEnv tmp("TMPDIR", m_dir.file("tmp"));
+    std::filesystem::create_directories(m_dir.file("tmp"));
+    logOnWhenAsked("12", "tanto");
+    TScriptedSelection::choices = {datasetFolder(1)};
+    const std::string file = m_dir.file("spoilt-preview.xml");
+    std::vector<std::string> shown;
+    bool previewOpened = false, progressLeft = true, enabled = false;
+    whenWizardShown([&](TForm1* form) {
+        auto* next = button(form, "Button2");
+        next->click();
+        button(form, "btnDataSentaku")->click();
+        next->click();
+        form->findChild<QLineEdit*>("Edit4a")->setText(QString::fromStdString(file));
+        next->click();
+        ASSERT_EQ(form->Wizard1()->ActivePage(), "page5");
+        int spoilt = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_dir.file("tmp"))) {
+            if (entry.path().filename() == "preview.xml") {
+                platform::writeFileAtomically(entry.path().string(), "<not an intermediate file");
+                ++spoilt;
+            }
+        }
+        ASSERT_EQ(spoilt, 1);
+        m_messages.clear();
+        test::onNextModal(
+            [&](QWidget* modal) { previewOpened = qobject_cast<TSchedulePreview*>(modal); }, 3000);
+        button(form, "btnPreview")->click();
+        shown = m_messages.texts();
+        progressLeft = false;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            progressLeft |= qobject_cast<TxProgressForm*>(w) && w->isVisible();
+        }
+        enabled = form->isEnabled();
+        EXPECT_EQ(form->Wizard1()->ActivePage(), "page5");
+        next->click();  // 完了
+    });
+    EXPECT_EQ(run(), TForm1::kCreated);
+    EXPECT_FALSE(previewOpened);
+    EXPECT_FALSE(progressLeft);
+    EXPECT_TRUE(enabled);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.front().rfind("中間ファイルを読み返せませんでした。\n理由: ", 0), 0u)
+        << shown.front();
+    EXPECT_GT(test::itemsIn(file), 0);
 }
 
 // Started by a parent: no file page, the summary ends with the period, no
@@ -792,17 +845,111 @@ TEST(SchedulePreview, ItShowsTermsAndRatesAsTheyAreMeant) {
     TSchedulePreview preview(summary);
     QStringList cells;
     for (int r = 0; r < 4; ++r) {
-        cells << preview.Table()->item(r, 4)->text() + "|" + preview.Table()->item(r, 5)->text();
+        cells << preview.Model()->Text(r, 4) + "|" + preview.Model()->Text(r, 5);
     }
     EXPECT_EQ(cells, (QStringList{"60ヶ月|", "3年|", "10年|－", "8年|0.250"}));
     int columns = 0;
-    for (int c = 0; c < preview.Table()->columnCount(); ++c) {
+    for (int c = 0; c < preview.Model()->columnCount(); ++c) {
         columns += preview.Table()->columnWidth(c);
     }
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_GE(preview.width(), std::min(columns, screen.width() - 40));
     EXPECT_LE(preview.width(), screen.width());
     EXPECT_LE(preview.height(), screen.height());
+}
+
+// The table is sized from a few measured cells rather than all of them: its
+// columns come out as wide as the view's own sizing over every row makes them
+// (the widest text by its pixels, not its length; many rows alike; totals
+// that are widest only because they are bold; a wide row and the totals
+// after the first thousand rows, which the view's default sizing leaves
+// cut); its cells keep their alignment and the totals their bold.
+TEST(SchedulePreview, ItsColumnsAreAsWideAsSizingEveryRowMakesThem) {
+    struct Case {
+        const char* what;
+        std::vector<TScheduleRow> rows;
+    };
+    auto row = [](std::string name, std::int64_t cost, const char* method = "定額法") {
+        TScheduleRow r;
+        r.Name = std::move(name);
+        r.Acquired = "令和6年4月";
+        r.Method = method;
+        r.Life = "5";
+        r.Rate = "9.999";
+        r.Months = "9";
+        r.Share = "100.0";
+        r.Cost = cost;
+        r.Ordinary = cost / 5;
+        r.NecessaryExpenses = cost / 5;
+        r.Undepreciated = cost - cost / 5;
+        return r;
+    };
+    std::vector<Case> cases;
+    {
+        // Longest by characters is narrowest by pixels; the widest is in the middle.
+        Case c{"pixels, not characters", {}};
+        for (int i = 0; i < 200; ++i) {
+            c.rows.push_back(
+                row(i == 117 ? "ＷＷＷＷＷＷＷＷ" : "iiiiiiiiiiiiiiiiiiiii", 1000 + i));
+        }
+        cases.push_back(std::move(c));
+    }
+    {
+        // Hundreds of rows alike, with a narrower one after them.
+        Case c{"many alike", {}};
+        for (int i = 0; i < 500; ++i) {
+            c.rows.push_back(row("応接セット一式", 880000));
+        }
+        c.rows.push_back(row("机", 12, "リース"));
+        cases.push_back(std::move(c));
+    }
+    {
+        // The totals have the widest row's digits: bold alone makes them wider.
+        Case c{"bold totals", {row("車両", 5000000), row("備品", 1)}};
+        cases.push_back(std::move(c));
+    }
+    {
+        // Past the thousand rows that a view measures by default: a wider
+        // row far down, and totals wider than every row.
+        Case c{"far down", {}};
+        for (int i = 0; i < 1500; ++i) {
+            c.rows.push_back(row("備品" + std::to_string(i), i == 1400 ? 90000000 : 100000));
+        }
+        cases.push_back(std::move(c));
+    }
+    for (Case& c : cases) {
+        TIntermediateFileSummary summary;
+        for (const TScheduleRow& r : c.rows) {
+            summary.AcquisitionCost += r.Cost;
+            summary.OrdinaryDepreciation += r.Ordinary;
+            summary.NecessaryExpenses += r.NecessaryExpenses;
+            summary.Undepreciated += r.Undepreciated;
+        }
+        summary.Rows = c.rows;
+        TSchedulePreview preview(summary);
+        QTableView* table = preview.Table();
+        std::vector<int> sized;
+        for (int col = 0; col < preview.Model()->columnCount(); ++col) {
+            sized.push_back(table->columnWidth(col));
+        }
+        table->horizontalHeader()->setResizeContentsPrecision(0);  // every row
+        table->resizeColumnsToContents();
+        for (int col = 0; col < preview.Model()->columnCount(); ++col) {
+            EXPECT_EQ(sized[std::size_t(col)], table->columnWidth(col))
+                << c.what << ", column " << col;
+        }
+        const TScheduleTableModel& model = *preview.Model();
+        const int totals = model.rowCount() - 1;
+        EXPECT_EQ(model.Text(totals, 0), QStringLiteral("計")) << c.what;
+        EXPECT_TRUE(model.data(model.index(totals, 2), Qt::FontRole).value<QFont>().bold());
+        EXPECT_FALSE(model.data(model.index(0, 2), Qt::FontRole).isValid());
+        EXPECT_EQ(model.data(model.index(0, 2), Qt::TextAlignmentRole).toInt(),
+                  int(Qt::AlignVCenter | Qt::AlignRight));
+        EXPECT_EQ(model.data(model.index(0, 0), Qt::TextAlignmentRole).toInt(),
+                  int(Qt::AlignVCenter | Qt::AlignLeft));
+        EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(),
+                  TSchedulePrint::Headings().front());
+    }
 }
 
 // The printed schedule over many pages: every page has its title, client
