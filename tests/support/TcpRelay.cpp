@@ -13,6 +13,11 @@ namespace rendo::test {
 
 namespace {
 
+// Requests a client sends on a connection before the server is taken away
+// while it is in use: past the attach (connect, authentication, wire
+// encryption and the attach itself are four), into the work it does there.
+constexpr int kRequestsInUse = 6;
+
 sockaddr_in loopback(int port) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -83,7 +88,8 @@ void TcpRelay::acceptLoop() {
         // then refuses it, as a server that is gone does.
         pollfd pending{m_listener, POLLIN, 0};
         const int ready = ::poll(&pending, 1, 100);
-        if (!lost && m_lostFrom > 0 && m_accepted + 1 >= m_lostFrom) {
+        const bool arriving = ready > 0 && (pending.revents & POLLIN);
+        if (!lost && m_lostFrom > 0 && (m_loseNow || (arriving && m_accepted + 1 >= m_lostFrom))) {
             lost = true;
             cutConnections();
         }
@@ -120,18 +126,28 @@ void TcpRelay::acceptLoop() {
         std::lock_guard lock(m_mutex);
         m_sockets.push_back(client);
         m_sockets.push_back(server);
-        m_threads.emplace_back([this, client, server] { relay(client, server); });
+        m_threads.emplace_back(
+            [this, client, server, number = m_accepted.load()] { relay(client, server, number); });
     }
 }
 
-void TcpRelay::relay(int client, int server) {
+void TcpRelay::relay(int client, int server, int number) {
     pollfd fds[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+    int requests = 0;
     for (;;) {
         if (::poll(fds, 2, -1) < 0) {
             break;
         }
-        if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && !pass(client, server)) {
-            break;
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            // The connection before the one named is in use: the server goes
+            // now, in the middle of that work, whatever the machine's load.
+            if (number + 1 == m_lostFrom && ++requests == kRequestsInUse) {
+                m_loseNow = true;
+                cutConnections();
+            }
+            if (!pass(client, server)) {
+                break;
+            }
         }
         if ((fds[1].revents & (POLLIN | POLLHUP | POLLERR)) && !pass(server, client)) {
             break;

@@ -23,10 +23,11 @@ public:
     // The connections taken so far (each attach of a client is one).
     int connections() const { return m_accepted; }
     // The server goes away (its program ended, its computer switched off)
-    // when the client opens connection number `connection` (counted as
-    // connections() counts): every connection relayed so far is cut, and
-    // that one and every later one is reset. For good: a relay serves one
-    // server's life.
+    // while the client works on connection number `connection` - 1 (past its
+    // attach, a few requests into its work), or when it opens connection
+    // number `connection` (counted as connections() counts), whichever comes
+    // first: every connection relayed so far is cut, and every later one is
+    // reset. For good: a relay serves one server's life.
     void loseServerAtConnection(int connection) { m_lostFrom = connection; }
     // The same at once.
     void loseServer() {
@@ -36,7 +37,7 @@ public:
 
 private:
     void acceptLoop();
-    void relay(int client, int server);
+    void relay(int client, int server, int number);
 
     int m_serverPort;
     int m_listener = -1;
@@ -44,6 +45,7 @@ private:
     std::atomic<bool> m_stopping{false};
     std::atomic<int> m_accepted{0};
     std::atomic<int> m_lostFrom{0};
+    std::atomic<bool> m_loseNow{false};
     std::mutex m_mutex;
     std::vector<int> m_sockets;
     std::vector<std::thread> m_threads;
