@@ -5,6 +5,7 @@
 #include "data/ReportedCall.h"
 #include "data/TDM.h"
 #include "data/TOwnTransaction.h"
+#include "db/InsertUnlessAdded.h"
 #include "db/Query.h"
 #include "platform/StringUtil.h"
 
@@ -229,11 +230,9 @@ bool TDataKensakuRec::Matches(const TDataListRec& row) const {
 bool TDataKensakuStore::SelectRecord(int opCode, int listType, TDataKensakuRec& rec) {
     db::Transaction transaction(m_dm.IBDatabaseDEF());
     transaction.params() = {"read_committed", "rec_version", "nowait"};
-    TOwnTransaction own(transaction);
-    return ReportedCall(
-        "TDataListKensakuBox.SelectRecord", kSelectFailed, &own, TFailureEnd::Rollback, false, [&] {
-            own.begin();
-            db::Query q(m_dm.IBDatabaseDEF(), transaction);
+    return ReportedUnit(
+        m_dm.IBDatabaseDEF(), transaction, "TDataListKensakuBox.SelectRecord", kSelectFailed, false,
+        [&](db::Query& q) {
             q.setSql(
                 "SELECT JYOKENUSE,DATATYPE,CODETYPE,DATACODE,DATANAME,TANTO,DATAVER,SEIHINNAME,"
                 "SORTCOL,SORTTYPE FROM KENSAKUJYOKEN\n"
@@ -256,26 +255,29 @@ bool TDataKensakuStore::SelectRecord(int opCode, int listType, TDataKensakuRec& 
                 rec.SortColumn = TDataKensakuRec::GridColumnOfSortCol(q.field("SORTCOL").asInt());
                 rec.SORTTYPE = q.field("SORTTYPE").asInt();
                 q.close();
-                own.commit();
                 return true;
             }
             q.close();
-            db::Query insert(m_dm.IBDatabaseDEF(), transaction);
-            insert.setSql(
+            // Made empty on the first read; the same operator opening the
+            // list on two computers at once makes it twice.
+            db::insertUnlessAdded(
+                q,
                 "INSERT INTO KENSAKUJYOKEN(OPCODE,LISTTYPE,JYOKENUSE,DATATYPE,CODETYPE,DATACODE,"
                 "DATANAME,TANTO,DATAVER,SEIHINNAME,SORTCOL,SORTTYPE)\n"
                 "VALUES(:OPCODE,:LISTTYPE,:JYOKENUSE,:DATATYPE,:CODETYPE,:DATACODE,:DATANAME,"
-                ":TANTO,:DATAVER,:SEIHINNAME,:SORTCOL,:SORTTYPE)");
-            insert.param("OPCODE").setInt(opCode);
-            insert.param("LISTTYPE").setInt(listType);
-            for (const char* zero : {"JYOKENUSE", "DATATYPE", "CODETYPE", "SORTCOL", "SORTTYPE"}) {
-                insert.param(zero).setInt(0);
-            }
-            for (const char* empty : {"DATACODE", "DATANAME", "TANTO", "DATAVER", "SEIHINNAME"}) {
-                insert.param(empty).setString("");
-            }
-            insert.execute();
-            own.commit();
+                ":TANTO,:DATAVER,:SEIHINNAME,:SORTCOL,:SORTTYPE)",
+                [&](db::Query& insert) {
+                    insert.param("OPCODE").setInt(opCode);
+                    insert.param("LISTTYPE").setInt(listType);
+                    for (const char* zero :
+                         {"JYOKENUSE", "DATATYPE", "CODETYPE", "SORTCOL", "SORTTYPE"}) {
+                        insert.param(zero).setInt(0);
+                    }
+                    for (const char* empty :
+                         {"DATACODE", "DATANAME", "TANTO", "DATAVER", "SEIHINNAME"}) {
+                        insert.param(empty).setString("");
+                    }
+                });
             return true;
         });
 }
@@ -283,12 +285,9 @@ bool TDataKensakuStore::SelectRecord(int opCode, int listType, TDataKensakuRec& 
 bool TDataKensakuStore::UpdateRecordSortField(const TDataKensakuRec& rec) {
     db::Transaction transaction(m_dm.IBDatabaseDEF());
     transaction.params() = {"read_committed", "rec_version", "nowait"};
-    TOwnTransaction own(transaction);
-    return ReportedCall(
-        "TDataListKensakuBox.UpdateRecordSortField", kUpdateFailed, &own, TFailureEnd::Rollback,
-        false, [&] {
-            own.begin();
-            db::Query q(m_dm.IBDatabaseDEF(), transaction);
+    return ReportedUnit(
+        m_dm.IBDatabaseDEF(), transaction, "TDataListKensakuBox.UpdateRecordSortField",
+        kUpdateFailed, false, [&](db::Query& q) {
             q.setSql(
                 "UPDATE KENSAKUJYOKEN\n"
                 "SET SORTCOL=:SORTCOL,SORTTYPE=:SORTTYPE\n"
@@ -298,7 +297,6 @@ bool TDataKensakuStore::UpdateRecordSortField(const TDataKensakuRec& rec) {
             q.param("OPCODE").setInt(rec.OPCODE);
             q.param("LISTTYPE").setInt(rec.LISTTYPE);
             q.execute();
-            own.commit();
             return true;
         });
 }
