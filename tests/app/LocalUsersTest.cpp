@@ -340,26 +340,22 @@ TEST_F(LocalUsersConfined, EngineSettingsThatAnotherUserPlantedAreNeverUsed) {
     m_dir.write("intruders-firebird.conf", conf);
     fs::create_symlink(m_dir.file("intruders-firebird.conf"), joinPath(open, "firebird.conf"));
 
+    // The intruder's folder under the roots folder's own name, with `mode`.
+    const auto plantFolder = [&](mode_t mode) {
+        return [&, mode] {
+            fs::create_directory(m_rootsFolder);
+            fs::copy(open, joinPath(m_rootsFolder, rootName),
+                     fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+            ::chmod(m_rootsFolder.c_str(), mode);
+            m_intruder.own(m_rootsFolder);
+        };
+    };
     struct Case {
         const char* what;
         std::function<void()> plant;  // as the intruder, before the run
     } const cases[] = {
-        {"a folder of another user's, open to all",
-         [&] {
-             fs::create_directory(m_rootsFolder);
-             fs::copy(open, joinPath(m_rootsFolder, rootName),
-                      fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-             ::chmod(m_rootsFolder.c_str(), 0777);
-             m_intruder.own(m_rootsFolder);
-         }},
-        {"a folder of another user's with the operator's mode",
-         [&] {
-             fs::create_directory(m_rootsFolder);
-             fs::copy(open, joinPath(m_rootsFolder, rootName),
-                      fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-             ::chmod(m_rootsFolder.c_str(), 0700);
-             m_intruder.own(m_rootsFolder);
-         }},
+        {"a folder of another user's, open to all", plantFolder(0777)},
+        {"a folder of another user's with the operator's mode", plantFolder(0700)},
         {"a link to a folder of the intruder's",
          [&] {
              const std::string theirs = m_dir.file("intruders-folder");

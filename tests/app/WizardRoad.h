@@ -176,8 +176,8 @@ protected:
     }
 
     // Logs on, chooses `dataset`, puts `file` into the file field, goes on to
-    // the summary, runs `beforeFinish` there and presses 完了. The wizard's
-    // result code.
+    // the summary, runs `beforeFinish` there (the wizard in m_form) and
+    // presses 完了. The wizard's result code.
     int finishInto(const std::string& dataset, const std::string& file,
                    const std::function<void()>& beforeFinish = {}) {
         logOnWhenAsked("12", "tanto", m_server);
@@ -190,6 +190,7 @@ protected:
             form->findChild<QLineEdit*>("Edit4a")->setText(QString::fromStdString(file));
             next->click();
             ASSERT_EQ(form->Wizard1()->ActivePage(), "page5");
+            m_form = form;
             if (beforeFinish) {
                 beforeFinish();
             }
@@ -199,7 +200,8 @@ protected:
         return run();
     }
 
-    bool m_server = false;  // log on in client/server mode
+    bool m_server = false;     // log on in client/server mode
+    TForm1* m_form = nullptr;  // the wizard that finishInto drives
 };
 
 // Client/server: the installation lives on the project's Firebird server on

@@ -592,41 +592,37 @@ TEST_F(WizardRoad, ASecondStartBringsTheRunningWizardToTheFront) {
 TEST_F(WizardRoad, APreviewWhoseFileCannotBeReadSaysSoAndTheWizardGoesOn) {
     test::ScopedEnv tmp("TMPDIR", m_dir.file("tmp"));
     std::filesystem::create_directories(m_dir.file("tmp"));
-    logOnWhenAsked("12", "tanto");
-    TScriptedSelection::choices = {datasetFolder(1)};
     const std::string file = m_dir.file("spoilt-preview.xml");
     std::vector<std::string> shown;
     bool previewOpened = false, progressLeft = true, enabled = false;
-    whenWizardShown([&](TForm1* form) {
-        auto* next = button(form, "Button2");
-        next->click();
-        button(form, "btnDataSentaku")->click();
-        next->click();
-        form->findChild<QLineEdit*>("Edit4a")->setText(QString::fromStdString(file));
-        next->click();
-        ASSERT_EQ(form->Wizard1()->ActivePage(), "page5");
-        int spoilt = 0;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_dir.file("tmp"))) {
-            if (entry.path().filename() == "preview.xml") {
-                platform::writeFileAtomically(entry.path().string(), "<not an intermediate file");
-                ++spoilt;
-            }
-        }
-        ASSERT_EQ(spoilt, 1);
-        m_messages.clear();
-        test::onNextModal(
-            [&](QWidget* modal) { previewOpened = qobject_cast<TSchedulePreview*>(modal); }, 3000);
-        button(form, "btnPreview")->click();
-        shown = m_messages.texts();
-        progressLeft = false;
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            progressLeft |= qobject_cast<TxProgressForm*>(w) && w->isVisible();
-        }
-        enabled = form->isEnabled();
-        EXPECT_EQ(form->Wizard1()->ActivePage(), "page5");
-        next->click();  // 完了
-    });
-    EXPECT_EQ(run(), TForm1::kCreated);
+    EXPECT_EQ(finishInto(datasetFolder(1), file,
+                         [&] {
+                             int spoilt = 0;
+                             for (const auto& entry : std::filesystem::recursive_directory_iterator(
+                                      m_dir.file("tmp"))) {
+                                 if (entry.path().filename() == "preview.xml") {
+                                     platform::writeFileAtomically(entry.path().string(),
+                                                                   "<not an intermediate file");
+                                     ++spoilt;
+                                 }
+                             }
+                             ASSERT_EQ(spoilt, 1);
+                             m_messages.clear();
+                             test::onNextModal(
+                                 [&](QWidget* modal) {
+                                     previewOpened = qobject_cast<TSchedulePreview*>(modal);
+                                 },
+                                 3000);
+                             button(m_form, "btnPreview")->click();
+                             shown = m_messages.texts();
+                             progressLeft = false;
+                             for (QWidget* w : QApplication::topLevelWidgets()) {
+                                 progressLeft |= qobject_cast<TxProgressForm*>(w) && w->isVisible();
+                             }
+                             enabled = m_form->isEnabled();
+                             EXPECT_EQ(m_form->Wizard1()->ActivePage(), "page5");
+                         }),
+              TForm1::kCreated);
     EXPECT_FALSE(previewOpened);
     EXPECT_FALSE(progressLeft);
     EXPECT_TRUE(enabled);
